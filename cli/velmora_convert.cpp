@@ -1,0 +1,137 @@
+// velmora-convert: the conversion command of the Velmora window, from a shell.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "extended.h"
+#include "field_set.h"
+#include "json_lines.h"
+#include "locale_separator.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kExitCompleted = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitFailed = 2;
+constexpr int kExitUsage = 64;
+
+constexpr char kUsage[] =
+    "Usage: velmora-convert --dbm TEXT [--watts TEXT]\n"
+    "       velmora-convert --watts TEXT\n"
+    "       velmora-convert --jsonl\n"
+    "       velmora-convert --help\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Converts radio-frequency power between dBm and watts with the digits of the\n"
+    "Velmora window: 15 significant digits of an 80-bit extended computation.\n"
+    "\n"
+    "  --dbm TEXT    the dBm input (upper row): written to the watt result\n"
+    "  --watts TEXT  the watt input (lower row): written to the dBm result\n"
+    "                Either or both; each TEXT is taken as typed into the field.\n"
+    "                Also written --dbm=TEXT, --watts=TEXT.\n"
+    "  --jsonl       read one JSON object per line on standard input, answer one\n"
+    "                JSON object per line on standard output (see below)\n"
+    "  --help        show this text\n"
+    "\n"
+    "Output: each result the conversion wrote, as \"Dbw: TEXT\" (watts) and\n"
+    "\"Dbm: TEXT\" (dBm), on standard output; each user message on standard\n"
+    "error; a failure on standard error as the error box shows it.\n"
+    "\n"
+    "Exit status: 0 completed, 1 stopped after a user message, 2 failed,\n"
+    "64 wrong usage.\n"
+    "\n"
+    "JSON Lines: a request is an object with the string members dbm_in and\n"
+    "watt_in (the input fields; missing means empty), optionally watt_out and\n"
+    "dbm_out (the result fields before the run; default empty) and separator\n"
+    "(the decimal separator; default the locale's). The answer is\n"
+    "  {\"dbm_in\":...,\"watt_out\":...,\"watt_in\":...,\"dbm_out\":...,\n"
+    "   \"messages\":[...],\"end\":\"completed\"|\"stopped\"|\"failed\",\n"
+    "   \"error\":null|{\"class\":...,\"message\":...}}\n"
+    "with the four fields after the run. A line that is not such an object is\n"
+    "answered with {\"invalid\":\"REASON\"}.\n"
+    "\n"
+    "The decimal separator comes from the numeric locale (LC_ALL, LC_NUMERIC,\n"
+    "LANG); it is \".\" when the locale's separator is not one character.\n";
+
+int UsageError(std::string_view problem) {
+  std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()),
+               problem.data(), kUsage);
+  return kExitUsage;
+}
+
+// Shows results and messages as the command makes them.
+class PrintingView : public FieldSet {
+ public:
+  void SetFieldText(FieldId field, const std::string& text) override {
+    FieldSet::SetFieldText(field, text);
+    if (field == FieldId::Edt_W_MtoW) std::printf("Dbw: %s\n", text.c_str());
+    if (field == FieldId::Edt_M_WtoM) std::printf("Dbm: %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+  void ShowMessage(const std::string& text) override {
+    FieldSet::ShowMessage(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fpu::Initialise(fpu::kArithmeticMode);
+  std::optional<std::string> dbm, watts;
+  bool jsonl = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s%s", kUsage, kHelp);
+      return kExitCompleted;
+    }
+    if (arg == "--jsonl") {
+      jsonl = true;
+      continue;
+    }
+    std::optional<std::string>* target = nullptr;
+    std::string_view name;
+    for (auto [option, slot] : {std::pair{std::string_view("--dbm"), &dbm},
+                                std::pair{std::string_view("--watts"), &watts}}) {
+      if (arg == option || (arg.starts_with(option) && arg.substr(option.size()).starts_with('='))) {
+        target = slot;
+        name = option;
+      }
+    }
+    if (!target) return UsageError("unknown argument '" + std::string(arg) + "'");
+    if (target->has_value()) return UsageError(std::string(name) + " given twice");
+    if (arg.size() > name.size()) {
+      *target = std::string(arg.substr(name.size() + 1));
+    } else if (i + 1 < argc) {
+      *target = argv[++i];
+    } else {
+      return UsageError(std::string(name) + " needs a text");
+    }
+  }
+  const DecimalSeparator separator = LocaleDecimalSeparator();
+  if (jsonl) {
+    if (dbm || watts) return UsageError("--jsonl takes no other option");
+    RunJsonLines(stdin, stdout, separator);
+    return kExitCompleted;
+  }
+  if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
+
+  SetDecimalSeparator(separator);
+  PrintingView view;
+  view.Preset(FieldId::Edt_M_MtoW, dbm.value_or(""));
+  view.Preset(FieldId::Edt_W_WtoM, watts.value_or(""));
+  const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(view); });
+  switch (outcome.end) {
+    case CommandOutcome::End::Completed: return kExitCompleted;
+    case CommandOutcome::End::Stopped: return kExitStopped;
+    case CommandOutcome::End::Failed:
+      std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
+      return kExitFailed;
+  }
+  return kExitFailed;
+}

@@ -1,0 +1,65 @@
+// The conversion command: dBm to watts on the upper row, watts to dBm on the lower.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "failures.h"
+
+namespace velmora {
+
+// The four fields of the converter, named as in the window.
+enum class FieldId {
+  Edt_M_MtoW,  // dBm input (upper row)
+  Edt_W_MtoW,  // watt result (upper row)
+  Edt_W_WtoM,  // watt input (lower row)
+  Edt_M_WtoM,  // dBm result (lower row)
+};
+
+// What the command needs from whoever shows the fields: the window, the
+// command-line front end, a test.
+class ConversionView {
+ public:
+  virtual ~ConversionView() = default;
+  virtual std::string FieldText(FieldId field) = 0;
+  virtual void SetFieldText(FieldId field, const std::string& text) = 0;
+  // Shows a user message and returns once the user has dismissed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// User messages of the command.
+inline constexpr std::string_view kMsgInputRequired = "请输入需要转换的数值";
+inline constexpr std::string_view kMsgDbmAboveMaximum = "Dbm最大允许输入的数值为9999";
+inline constexpr std::string_view kMsgDbmBelowMinimum = "Dbm最小允许输入的数值为-9999";
+inline constexpr std::string_view kMsgNegativeWatts = "Dbw 不能为负数";
+
+// Runs the command once. Throws EAbort for the silent stop after a user
+// message, and EConvertError or an EMathError when a text is not a number or
+// the arithmetic faults; what it wrote before the failure stays written.
+void SpeedButton3Click(ConversionView& view);
+
+// How a run of a command ended, as the error box or a script sees it.
+struct CommandOutcome {
+  enum class End { Completed, Stopped, Failed };
+  End end = End::Completed;
+  std::string failureClass;  // set when Failed
+  std::string message;       // the failure's message, without the box's final "."
+};
+
+// Runs `command`, turning the silent stop and every failure into an outcome.
+template <typename Command>
+CommandOutcome RunGuarded(Command&& command) {
+  CommandOutcome outcome;
+  try {
+    command();
+  } catch (const EAbort&) {
+    outcome.end = CommandOutcome::End::Stopped;
+  } catch (const Exception& failure) {
+    outcome.end = CommandOutcome::End::Failed;
+    outcome.failureClass = failure.ClassName();
+    outcome.message = failure.Message();
+  }
+  return outcome;
+}
+
+}  // namespace velmora

@@ -1,0 +1,269 @@
+// The 80-bit extended number and the floating-point unit's modes.
+//
+// Every computation of the conversion goes through this header: the value type
+// `Extended`, its four rounded operations, the elementary steps of the power and
+// logarithm functions, and the control of the arithmetic and parse modes. Each
+// operation rounds once to the extended format under the mode in force and is
+// checked for the faults that mode reports; a reported fault re-initialises the
+// unit and raises the failure of its class at that operation, which then
+// delivers no result.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "failures.h"
+
+namespace velmora {
+
+// Raw 80-bit pattern: sign and 15-bit biased exponent, 64-bit significand with
+// its explicit integer bit.
+struct ExtendedBits {
+  uint16_t signExponent;
+  uint64_t mantissa;
+};
+
+namespace fpu {
+
+// Fault flags of the status word and mask bits of the control word.
+inline constexpr uint16_t kInvalid = 0x01;
+inline constexpr uint16_t kDenormal = 0x02;
+inline constexpr uint16_t kZeroDivide = 0x04;
+inline constexpr uint16_t kOverflow = 0x08;
+inline constexpr uint16_t kUnderflow = 0x10;
+inline constexpr uint16_t kInexact = 0x20;
+inline constexpr uint16_t kAllFaults = 0x3F;
+
+// 64-bit significand, round to nearest; invalid, zero-divide and overflow reported.
+inline constexpr uint16_t kArithmeticMode = 0x1332;
+// The same precision and rounding with every fault masked.
+inline constexpr uint16_t kParseMode = 0x133F;
+
+// Faults that the current mode reports (the unmasked ones). The hardware itself
+// always runs with every fault masked; reported faults are found by testing the
+// status flags after each operation.
+inline thread_local constinit uint16_t tReportedFaults = kAllFaults & ~kArithmeticMode;
+inline thread_local constinit uint16_t tMode = kArithmeticMode;
+
+// Initialises the unit and loads `mode`.
+void Initialise(uint16_t mode = kArithmeticMode);
+inline uint16_t Mode() { return tMode; }
+void SetMode(uint16_t mode);
+// Sticky fault flags of the status word.
+uint16_t FaultFlags();
+void ClearFaultFlags();
+// Re-initialises the unit in the current mode and throws the failure for the
+// highest-priority fault in `faults`.
+[[noreturn]] void RaiseFault(uint16_t faults);
+
+inline void Check(uint16_t status) {
+  if (status & tReportedFaults) [[unlikely]] RaiseFault(status & tReportedFaults);
+}
+
+// Runs a block under another mode: saves the mode, clears the flags, switches;
+// at the end clears the flags again and restores the saved mode.
+class ModeScope {
+ public:
+  explicit ModeScope(uint16_t mode) : saved_(Mode()) {
+    ClearFaultFlags();
+    SetMode(mode);
+  }
+  ~ModeScope() {
+    ClearFaultFlags();
+    SetMode(saved_);
+  }
+  ModeScope(const ModeScope&) = delete;
+  ModeScope& operator=(const ModeScope&) = delete;
+
+ private:
+  uint16_t saved_;
+};
+
+}  // namespace fpu
+
+class Extended {
+ public:
+  constexpr Extended() = default;
+
+  static Extended FromBits(ExtendedBits bits) {
+    Extended e;
+    unsigned char raw[10];
+    std::memcpy(raw, &bits.mantissa, 8);
+    std::memcpy(raw + 8, &bits.signExponent, 2);
+    std::memcpy(&e.v_, raw, 10);
+    return e;
+  }
+  ExtendedBits Bits() const {
+    unsigned char raw[10];
+    std::memcpy(raw, &v_, 10);
+    ExtendedBits b;
+    std::memcpy(&b.mantissa, raw, 8);
+    std::memcpy(&b.signExponent, raw + 8, 2);
+    return b;
+  }
+
+  // Exact conversions.
+  static constexpr Extended FromInt(int64_t i) { return Extended(static_cast<long double>(i)); }
+  static constexpr Extended FromDouble(double d) { return Extended(static_cast<long double>(d)); }
+  // Rounded to the 64-bit double format; an overflow is reported like any fault.
+  double ToDouble() const {
+    double d;
+    uint16_t sw;
+    __asm__ volatile("fldt %2\n\tfstpl %0\n\tfnstsw %1" : "=m"(d), "=a"(sw) : "m"(v_));
+    fpu::Check(sw);
+    return d;
+  }
+  // Exact for whole numbers below 2^63 in magnitude.
+  int64_t ToInt64() const {
+    ExtendedBits b = Bits();
+    int exponent = (b.signExponent & 0x7FFF) - 16383;
+    if (exponent < 0) return 0;
+    auto magnitude = static_cast<int64_t>(b.mantissa >> (63 - exponent));
+    return (b.signExponent & 0x8000) ? -magnitude : magnitude;
+  }
+
+  bool IsNegative() const { return Bits().signExponent & 0x8000; }
+  int BiasedExponent() const { return Bits().signExponent & 0x7FFF; }
+  bool IsZero() const { return BiasedExponent() == 0 && Bits().mantissa == 0; }
+  bool IsInfinite() const {
+    ExtendedBits b = Bits();
+    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.mantissa << 1) == 0;
+  }
+  bool IsNaN() const {
+    ExtendedBits b = Bits();
+    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.mantissa << 1) != 0;
+  }
+  // Sign changes are exact and raise nothing.
+  Extended Abs() const {
+    ExtendedBits b = Bits();
+    b.signExponent &= 0x7FFF;
+    return FromBits(b);
+  }
+  Extended operator-() const {
+    ExtendedBits b = Bits();
+    b.signExponent ^= 0x8000;
+    return FromBits(b);
+  }
+
+  friend Extended operator+(const Extended& a, const Extended& b) {
+    return Binary<Op::Add>(a, b);
+  }
+  friend Extended operator-(const Extended& a, const Extended& b) {
+    return Binary<Op::Sub>(a, b);
+  }
+  friend Extended operator*(const Extended& a, const Extended& b) {
+    return Binary<Op::Mul>(a, b);
+  }
+  friend Extended operator/(const Extended& a, const Extended& b) {
+    return Binary<Op::Div>(a, b);
+  }
+
+  // Comparisons are exact; no operand of the conversion is ever a NaN.
+  friend bool operator==(const Extended& a, const Extended& b) { return a.v_ == b.v_; }
+  friend bool operator<(const Extended& a, const Extended& b) { return a.v_ < b.v_; }
+  friend bool operator>(const Extended& a, const Extended& b) { return a.v_ > b.v_; }
+  friend bool operator<=(const Extended& a, const Extended& b) { return a.v_ <= b.v_; }
+  friend bool operator>=(const Extended& a, const Extended& b) { return a.v_ >= b.v_; }
+
+  // Host value, for tests and benchmarks that compare with the C library.
+  long double Host() const { return v_; }
+  static Extended FromHost(long double v) { return Extended(v); }
+
+ private:
+  constexpr explicit Extended(long double v) : v_(v) {}
+  enum class Op { Add, Sub, Mul, Div };
+
+  // One instruction per operation, inside an asm block of its own, so that the
+  // compiler can neither fold, fuse nor reorder it, followed by the status read.
+  // (In the assembler's syntax "fsubrp"/"fdivrp" compute st(1) - st(0) and
+  // st(1) / st(0).)
+  template <Op op>
+  static Extended Binary(const Extended& a, const Extended& b) {
+    long double r;
+    uint16_t sw;
+    if constexpr (op == Op::Add) {
+      __asm__ volatile("fldt %2\n\tfldt %3\n\tfaddp\n\tfnstsw %1"
+                       : "=t"(r), "=a"(sw) : "m"(a.v_), "m"(b.v_));
+    } else if constexpr (op == Op::Sub) {
+      __asm__ volatile("fldt %2\n\tfldt %3\n\tfsubrp\n\tfnstsw %1"
+                       : "=t"(r), "=a"(sw) : "m"(a.v_), "m"(b.v_));
+    } else if constexpr (op == Op::Mul) {
+      __asm__ volatile("fldt %2\n\tfldt %3\n\tfmulp\n\tfnstsw %1"
+                       : "=t"(r), "=a"(sw) : "m"(a.v_), "m"(b.v_));
+    } else {
+      __asm__ volatile("fldt %2\n\tfldt %3\n\tfdivrp\n\tfnstsw %1"
+                       : "=t"(r), "=a"(sw) : "m"(a.v_), "m"(b.v_));
+    }
+    fpu::Check(sw);
+    return Extended(r);
+  }
+
+  friend Extended LnTimesLog2(const Extended& x);
+  friend Extended Lg2TimesLog2(const Extended& x);
+  friend Extended TimesLog2E(const Extended& t);
+  friend Extended RoundToWhole(const Extended& y);
+  friend Extended TwoToPowerMinusOne(const Extended& f);
+  friend Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);
+
+  long double v_ = 0;
+};
+
+// The elementary steps of the power and logarithm functions, each one
+// instruction sequence of the unit with one rounding at its end.
+
+// ln 2 × log2(x) (FLDLN2, FYL2X).
+inline Extended LnTimesLog2(const Extended& x) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldln2\n\tfldt %2\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+// log10(2) × log2(x) (FLDLG2, FYL2X).
+inline Extended Lg2TimesLog2(const Extended& x) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldlg2\n\tfldt %2\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+// t × log2(e) (FLDL2E, FMUL).
+inline Extended TimesLog2E(const Extended& t) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldl2e\n\tfldt %2\n\tfmulp\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(t.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+// y rounded to a whole number under the mode's rounding (FRNDINT).
+inline Extended RoundToWhole(const Extended& y) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldt %2\n\tfrndint\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(y.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+// 2^f − 1 for |f| ≤ 1 (F2XM1).
+inline Extended TwoToPowerMinusOne(const Extended& f) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldt %2\n\tf2xm1\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(f.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+// h × 2^i for a whole i (FSCALE).
+inline Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i) {
+  long double r;
+  uint16_t sw;
+  __asm__ volatile("fldt %2\n\tfldt %3\n\tfscale\n\tfstp %%st(1)\n\tfnstsw %1"
+                   : "=t"(r), "=a"(sw) : "m"(i.v_), "m"(h.v_));
+  fpu::Check(sw);
+  return Extended(r);
+}
+
+}  // namespace velmora

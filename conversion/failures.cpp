@@ -1,0 +1,10 @@
+#include "failures.h"
+
+namespace velmora {
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace velmora
