@@ -7,14 +7,18 @@ namespace fpu {
 namespace {
 void LoadControlWord(uint16_t mode) {
   // The hardware keeps every fault masked; the mode's unmasked faults are
-  // checked in software after each operation.
+  // checked in software after each operation. Precision and rounding are the
+  // hardware's own.
   uint16_t cw = mode | kAllFaults;
+  if (cw == tHardwareControlWord) return;
   __asm__ volatile("fldcw %0" : : "m"(cw));
+  tHardwareControlWord = cw;
 }
 }  // namespace
 
 void Initialise(uint16_t mode) {
   __asm__ volatile("fninit");
+  tHardwareControlWord = 0;
   SetMode(mode);
 }
 
@@ -30,7 +34,9 @@ uint16_t FaultFlags() {
   return sw & kAllFaults;
 }
 
-void ClearFaultFlags() { __asm__ volatile("fnclex"); }
+void ClearFaultFlags() {
+  if (FaultFlags() & (kInvalid | kZeroDivide | kOverflow)) __asm__ volatile("fnclex");
+}
 
 void RaiseFault(uint16_t faults) {
   Initialise(Mode());

@@ -20,11 +20,39 @@ constexpr Extended kDbmMinimum = Extended::FromInt(-9999);
 }
 }  // namespace
 
-// Every step reads its field again; nothing is cached between steps.
+// The value of a field's text as last read. Every step reads its field again;
+// the number is parsed again unless the text is the very one parsed before,
+// which gives the same number (the separator never changes during a run).
+class FieldValues {
+ public:
+  explicit FieldValues(ConversionView& view) : view_(view) {}
+  bool IsEmpty(FieldId field) { return view_.FieldText(field).empty(); }
+  Extended ValueOf(FieldId field) {
+    Slot& slot = slots_[static_cast<size_t>(field)];
+    std::string text = view_.FieldText(field);
+    if (!slot.parsed || text != slot.text) {
+      slot.value = NumberFromText(text);
+      slot.text = std::move(text);
+      slot.parsed = true;
+    }
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    bool parsed = false;
+    std::string text;
+    Extended value;
+  };
+  ConversionView& view_;
+  Slot slots_[4];
+};
+
 void SpeedButton3Click(ConversionView& view) {
   using enum FieldId;
-  auto isEmpty = [&](FieldId field) { return view.FieldText(field).empty(); };
-  auto valueOf = [&](FieldId field) { return NumberFromText(view.FieldText(field)); };
+  FieldValues fields(view);
+  auto isEmpty = [&](FieldId field) { return fields.IsEmpty(field); };
+  auto valueOf = [&](FieldId field) { return fields.ValueOf(field); };
 
   if (isEmpty(Edt_M_MtoW) && isEmpty(Edt_W_WtoM)) StopAfterMessage(view, kMsgInputRequired);
 

@@ -44,6 +44,7 @@ inline constexpr uint16_t kParseMode = 0x133F;
 // status flags after each operation.
 inline thread_local constinit uint16_t tReportedFaults = kAllFaults & ~kArithmeticMode;
 inline thread_local constinit uint16_t tMode = kArithmeticMode;
+inline thread_local constinit uint16_t tHardwareControlWord = 0;  // 0: not loaded yet
 
 // Initialises the unit and loads `mode`.
 void Initialise(uint16_t mode = kArithmeticMode);
@@ -51,6 +52,8 @@ inline uint16_t Mode() { return tMode; }
 void SetMode(uint16_t mode);
 // Sticky fault flags of the status word.
 uint16_t FaultFlags();
+// Clears the flags of the faults a mode can report. (The masked flags of
+// denormal operand, underflow and inexact result are never examined.)
 void ClearFaultFlags();
 // Re-initialises the unit in the current mode and throws the failure for the
 // highest-priority fault in `faults`.
@@ -105,6 +108,11 @@ class Extended {
   // Exact conversions.
   static constexpr Extended FromInt(int64_t i) { return Extended(static_cast<long double>(i)); }
   static constexpr Extended FromDouble(double d) { return Extended(static_cast<long double>(d)); }
+  static Extended FromUInt64(uint64_t u) {
+    if (u == 0) return Extended();
+    const int shift = __builtin_clzll(u);
+    return FromBits({static_cast<uint16_t>(16383 + 63 - shift), u << shift});
+  }
   // Rounded to the 64-bit double format; an overflow is reported like any fault.
   double ToDouble() const {
     double d;

@@ -47,6 +47,31 @@ constexpr int64_t kScaleLimit = 5120;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// value := value × 10 + digit, each step rounded. While the value fits in 64
+// bits every step is exact, so it is kept as an integer until then; once it
+// has overflowed to infinity no further step can change it (or raise a new
+// flag), so the remaining digits are only read.
+class DigitAccumulator {
+ public:
+  void Add(int digit) {
+    if (exact_) {
+      if (integer_ <= (UINT64_MAX - digit) / 10) {
+        integer_ = integer_ * 10 + digit;
+        return;
+      }
+      exact_ = false;
+      value_ = Extended::FromUInt64(integer_);
+    }
+    if (!value_.IsInfinite()) value_ = value_ * kTen + kDigits[digit];
+  }
+  Extended Value() const { return exact_ ? Extended::FromUInt64(integer_) : value_; }
+
+ private:
+  bool exact_ = true;
+  uint64_t integer_ = 0;
+  Extended value_;
+};
+
 // Steps of the parse rule up to the scaling; false when the text is not a number.
 bool ParseText(std::string_view text, std::string_view separator, Extended& result) {
   const size_t n = text.size();
@@ -58,18 +83,14 @@ bool ParseText(std::string_view text, std::string_view separator, Extended& resu
     ++p;
   }
   const size_t mantissaStart = p;
-  Extended value;
+  DigitAccumulator value;
   int64_t fractionDigits = 0;
-  while (p < n && IsDigit(text[p])) {
-    value = value * kTen + kDigits[text[p] - '0'];
-    ++p;
-  }
+  while (p < n && IsDigit(text[p])) value.Add(text[p++] - '0');
   if (text.substr(p).starts_with(separator)) {
     p += separator.size();
     while (p < n && IsDigit(text[p])) {
-      value = value * kTen + kDigits[text[p] - '0'];
+      value.Add(text[p++] - '0');
       ++fractionDigits;
-      ++p;
     }
   }
   if (p == mantissaStart) return false;
@@ -90,8 +111,8 @@ bool ParseText(std::string_view text, std::string_view separator, Extended& resu
   }
   while (p < n && text[p] == ' ') ++p;
   if (p != n) return false;
-  value = ScaleByPowerOfTen(value, exponent - fractionDigits);
-  result = negative ? -value : value;
+  const Extended scaled = ScaleByPowerOfTen(value.Value(), exponent - fractionDigits);
+  result = negative ? -scaled : scaled;
   return true;
 }
 

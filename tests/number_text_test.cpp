@@ -96,6 +96,34 @@ TEST(NumberFromText, AgreesWithStrtoldOnShortTexts) {
   }
 }
 
+// Long digit strings: every digit step rounds, as a plain loop of extended
+// operations under the parse mode does it.
+TEST(NumberFromText, LongDigitStringsRoundAtEveryStep) {
+  auto stepByStep = [](const std::string& digits, int64_t scale) {
+    fpu::ModeScope parse(fpu::kParseMode);
+    Extended v;
+    for (char c : digits) v = v * E(10) + E(c - '0');
+    return ScaleByPowerOfTen(v, scale);
+  };
+  std::mt19937_64 rng(5);
+  std::vector<std::string> texts = {"18446744073709551615", "18446744073709551616",
+                                    "18446744073709551617", "184467440737095516150",
+                                    "36893488147419103231", "99999999999999999999999"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits;
+    const int count = 18 + static_cast<int>(rng() % 40);
+    for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + rng() % 10);
+    texts.push_back(digits);
+  }
+  for (const std::string& digits : texts) {
+    ASSERT_PRED2(SameBits, NumberFromText(digits), stepByStep(digits, 0)) << digits;
+    const std::string fraction = "0." + digits + "e3";
+    ASSERT_PRED2(SameBits, NumberFromText(fraction),
+                 stepByStep(digits, 3 - static_cast<int64_t>(digits.size())))
+        << fraction;
+  }
+}
+
 TEST(ScaleByPowerOfTen, EveryTableEntryIsTheNearestExtendedNumber) {
   std::vector<int> exponents;
   for (int a = 0; a < 32; ++a) exponents.push_back(a);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks: the core benchmarks with their ratio table,
+# then the throughput of velmora-convert --jsonl on 100,000 mixed lines
+# against the JSON library alone echoing the same lines.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
+  -DVELMORA_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench >/dev/null
+build-bench/bench/velmora_core_bench --benchmark_color=false "$@"
+
+lines=$(mktemp)
+trap 'rm -f "$lines"' EXIT
+awk 'BEGIN {
+  srand(1);
+  for (i = 0; i < 100000; i++) {
+    d = sprintf("%.4f", rand() * 400 - 200); w = sprintf("%.6g", exp(rand() * 60 - 30));
+    k = i % 8;
+    if (k == 0) printf "{\"dbm_in\":\"%s\"}\n", d;
+    else if (k == 1) printf "{\"watt_in\":\"%s\"}\n", w;
+    else if (k == 2) print "{\"dbm_in\":\"12000\",\"watt_in\":\"1\"}";
+    else if (k == 3) printf "{\"dbm_in\":\"%s\",\"watt_in\":\"-1\"}\n", d;
+    else if (k == 4) print "{\"watt_in\":\"abc\",\"watt_out\":\"old\"}";
+    else printf "{\"dbm_in\":\"%s\",\"watt_in\":\"%s\"}\n", d, w;
+  } }' > "$lines"
+
+seconds() { # median wall time of 5 runs of a command reading $lines
+  for _ in 1 2 3 4 5; do
+    local start end
+    start=$(date +%s.%N)
+    "$@" < "$lines" > /dev/null
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+  done | sort -n | sed -n 3p
+}
+ours=$(seconds build-bench/cli/velmora-convert --jsonl)
+base=$(seconds build-bench/bench/velmora_jsonl_echo)
+printf '\nvelmora-convert --jsonl, 100000 lines: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s (%.3f s); time ratio %.2f\n' \
+  "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" "$base" \
+  "$(echo "$ours / $base" | bc -l)"
