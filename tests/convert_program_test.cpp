@@ -55,6 +55,9 @@ ProgramRun Convert(const std::vector<std::string>& args, const std::string& inpu
   argv.push_back(nullptr);
   std::vector<std::string> envStrings{"LC_ALL=C", "PATH=/usr/bin:/bin"};
   if (!env.empty()) envStrings = env;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) envStrings.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
