@@ -55,6 +55,8 @@ struct FaultCase {
   const char* message;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class ArithmeticFault : public testing::TestWithParam<FaultCase> {};
 
 // A reported fault raises its failure at the operation, which gives no
