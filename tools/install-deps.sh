@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
-#   tools/install-deps.sh [build] [test] [bench] [ci]
+#   tools/install-deps.sh [build] [test] [bench] [ci] [screenshot]
 # "build" is always included. Uses sudo when not run as root.
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ nlohmann-json3-dev"
+  # The window's fonts: metric-compatible substitutes and a CJK font.
+  [build]="cmake ninja-build g++ nlohmann-json3-dev qt6-base-dev fonts-liberation2 fonts-wqy-microhei"
   # locales: the locale sources from which the separator test compiles a
-  # decimal-comma locale of its own.
-  [test]="libgtest-dev locales"
-  [bench]="libbenchmark-dev bc"
+  # decimal-comma locale of its own; X tools for the test of the real window.
+  [test]="libgtest-dev locales xvfb xauth xdotool x11-utils xclip"
+  [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev"
+  [screenshot]="xvfb xauth xdotool imagemagick"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
 )

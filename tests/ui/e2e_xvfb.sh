@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real program on a real X server (Xvfb, xcb platform): it maps a 491 × 220
+# window titled "Velmora" with a fixed size, takes "37" from real key events,
+# converts on a real click, and shows the result in the watt field, read back
+# through the X primary selection as a user selecting it would produce it.
+# Without any display it says so in one line and exits non-zero.
+set -euo pipefail
+velmora=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
+  # No display at all: one line naming the problem, a non-zero exit, no abort.
+  set +e
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" 2>&1 >/dev/null)
+  status=$?
+  set -e
+  [[ $status -ne 0 && $status -lt 128 ]] || fail "without a display: exit status $status"
+  [[ $(printf '%s\n' "$err" | wc -l) -eq 1 && $err == *"no display"* ]] ||
+    fail "without a display: expected one line, got: $err"
+  echo "ok: without a display: $err"
+  VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime
+unset QT_QPA_PLATFORM
+export LC_ALL=C
+"$velmora" &
+pid=$!
+trap 'kill $pid 2>/dev/null; rm -rf "$runtime"' EXIT
+
+wid=""
+for _ in $(seq 100); do
+  wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1 || true)
+  [[ -n $wid ]] && break
+  sleep 0.1
+done
+[[ -n $wid ]] || fail "no window titled Velmora was mapped"
+info=$(xwininfo -id "$wid")
+grep -q 'Width: 491' <<<"$info" || fail "width: $info"
+grep -q 'Height: 220' <<<"$info" || fail "height: $info"
+grep -q 'Map State: IsViewable' <<<"$info" || fail "not viewable: $info"
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+grep -q 'minimum size: 491 by 220' <<<"$hints" || fail "minimum size: $hints"
+grep -q 'maximum size: 491 by 220' <<<"$hints" || fail "maximum size: $hints"
+echo "ok: window $wid mapped, 491 x 220, fixed size"
+
+# Reads a field's text by selecting it with the keyboard (Home, Shift+End),
+# which puts it into the X primary selection.
+read_field() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  xdotool key Home shift+End
+  sleep 0.3
+  xclip -o -selection primary 2>/dev/null || true
+}
+
+sleep 0.5
+xdotool mousemove --window "$wid" 140 72 click 1    # into the dBm input
+xdotool windowfocus --sync "$wid" || true
+xdotool type --delay 40 'a37'                        # "a" is filtered out
+xdotool mousemove --window "$wid" 184 156 click 1   # the convert button
+sleep 0.5
+dbm=$(read_field 140 72)
+watts=$(read_field 390 72)
+[[ $dbm == 37 ]] || fail "dBm input holds '$dbm'"
+[[ $watts == 5.01187233627272 ]] || fail "watt result holds '$watts'"
+echo "ok: typed 37, clicked convert, read $watts"
+
+# Ctrl+V from a real keyboard arrives as character 22 and is dropped.
+printf 'abc' | xclip -selection clipboard
+xdotool mousemove --window "$wid" 140 112 click 1   # the watt input
+xdotool key ctrl+v
+xdotool type --delay 40 '2'
+xdotool mousemove --window "$wid" 260 112 click 1   # the lower arrow
+sleep 0.5
+[[ $(read_field 140 112) == 2 ]] || fail "Ctrl+V pasted into the watt input"
+[[ $(read_field 390 112) == 33.0102999566398 ]] || fail "dBm result after the lower arrow"
+echo "ok: Ctrl+V dropped, lower arrow converted 2 W"

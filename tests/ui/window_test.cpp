@@ -1,0 +1,499 @@
+// The converter window on the offscreen platform: geometry, fonts, the key
+// filter, focus, the buttons through real clicks, and the message and error
+// boxes.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "Convert.h"
+#include "number_text.h"
+#include "shell.h"
+
+namespace {
+
+// What a modal box showed before the watcher closed it.
+struct BoxSeen {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  bool okIsDefault = false;
+  QRect geometry;
+  int labelMaximumWidth = 0;
+  QWidget* focusUnderBox = nullptr;
+};
+
+// Polls for modal boxes, records each one and closes it with `closeKey`
+// (or a click on its button), so that the test never blocks on a box.
+class BoxWatcher : public QObject {
+ public:
+  explicit BoxWatcher(std::function<void(QWidget*)> close = nullptr) : close_(std::move(close)) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, &BoxWatcher::Poll);
+    timer_.start();
+  }
+  QList<BoxSeen> seen;
+
+ private:
+  void Poll() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box->property("velmora-seen").toBool()) return;
+    box->setProperty("velmora-seen", true);
+    BoxSeen s;
+    s.title = box->windowTitle();
+    s.geometry = box->frameGeometry();
+    for (auto* b : box->findChildren<QPushButton*>()) {
+      s.buttons << b->text().remove('&');
+      if (b->isDefault()) s.okIsDefault = true;
+    }
+    if (auto* mb = qobject_cast<QMessageBox*>(box)) {
+      s.text = mb->text();
+      s.icon = mb->icon();
+    } else if (auto* label = box->findChild<QLabel*>("message")) {
+      s.text = label->text();
+      s.labelMaximumWidth = label->maximumWidth();
+      s.icon = box->findChildren<QLabel*>().size() == 1 ? QMessageBox::NoIcon : QMessageBox::Information;
+    }
+    seen << s;
+    if (close_) {
+      close_(box);
+    } else if (auto* ok = box->findChild<QPushButton*>()) {
+      QTest::mouseClick(ok, Qt::LeftButton);
+    }
+  }
+  QTimer timer_;
+  std::function<void(QWidget*)> close_;
+};
+
+struct Control {
+  const char* name;
+  int left, top, width, height;
+};
+
+// Positions and sizes of every control, in creation order.
+const Control kControls[] = {
+    {"SpeedButton1", 248, 63, 25, 19}, {"SpeedButton2", 248, 103, 25, 19},
+    {"Label1", 32, 64, 32, 16},        {"Label2", 32, 104, 30, 16},
+    {"Label3", 288, 104, 32, 16},      {"Label4", 288, 64, 30, 16},
+    {"SpeedButton3", 128, 144, 113, 25}, {"SpeedButton4", 264, 144, 113, 25},
+    {"lablogin", 368, 195, 103, 19},   {"Image1", 8, 8, 131, 45},
+    {"Label5", 80, 199, 280, 13},      {"Label6", 144, 31, 337, 13},
+    {"Edt_M_MtoW", 67, 63, 153, 19},   {"Edt_W_MtoW", 323, 63, 145, 19},
+    {"Edt_W_WtoM", 67, 103, 153, 19},  {"Edt_M_WtoM", 323, 103, 145, 19},
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  Tfrm_Velmora* form = nullptr;
+  QList<QLineEdit*> edits() const {
+    return {form->Edt_M_MtoW, form->Edt_W_MtoW, form->Edt_W_WtoM, form->Edt_M_WtoM};
+  }
+  void setFields(const QString& dbm, const QString& watts) {
+    form->SpeedButton4Click(form->SpeedButton4);
+    form->Edt_M_MtoW->setText(dbm);
+    form->Edt_W_WtoM->setText(watts);
+  }
+  void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+ private slots:
+  void initTestCase() {
+    InitialiseShell();
+    form = new Tfrm_Velmora;
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+  }
+  void cleanupTestCase() { delete form; }
+  void init() {
+    form->SpeedButton4Click(form->SpeedButton4);
+    form->activateWindow();
+    form->Edt_M_MtoW->setFocus();
+  }
+
+  void windowIsFixedAndCentred() {
+    QCOMPARE(form->size(), QSize(491, 220));
+    QCOMPARE(form->minimumSize(), QSize(491, 220));
+    QCOMPARE(form->maximumSize(), QSize(491, 220));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->windowTitle(), QString("Velmora"));
+    QCOMPARE(QApplication::applicationDisplayName(), QString("Velmora"));
+    QCOMPARE(form->pos(), QPoint((1024 - 491) / 2, (768 - 220) / 2));
+    QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Base));
+  }
+
+  void everyControlInCreationOrderAtItsPlace() {
+    QList<QWidget*> children;
+    for (QObject* o : form->children()) {
+      if (auto* w = qobject_cast<QWidget*>(o)) children << w;
+    }
+    QCOMPARE(children.size(), int(std::size(kControls)));
+    for (size_t i = 0; i < std::size(kControls); ++i) {
+      const Control& c = kControls[i];
+      QCOMPARE(children[int(i)]->objectName(), QString(c.name));
+      QCOMPARE(children[int(i)]->geometry(), QRect(c.left, c.top, c.width, c.height));
+    }
+  }
+
+  void textsAndFonts() {
+    for (QLabel* l : {form->Label1, form->Label3}) QCOMPARE(l->text(), QString("Dbm:"));
+    for (QLabel* l : {form->Label2, form->Label4}) QCOMPARE(l->text(), QString("Dbw:"));
+    QCOMPARE(form->SpeedButton3->text(), QString("转换"));
+    QCOMPARE(form->SpeedButton4->text(), QString("清除"));
+    QVERIFY(form->SpeedButton1->text().isEmpty());
+    QCOMPARE(form->font().pixelSize(), 11);
+    for (QLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4}) {
+      QCOMPARE(l->font().pixelSize(), 13);
+      // Nothing is cut off: the text fits its label.
+      QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(),
+               qPrintable(l->objectName()));
+    }
+    for (QLineEdit* e : edits()) {
+      QCOMPARE(e->font().pixelSize(), 11);
+      QVERIFY(e->text().isEmpty());
+      QVERIFY(!e->isReadOnly());
+    }
+    // The Chinese captions have glyphs in the resolved font.
+    QVERIFY(QFontMetrics(form->SpeedButton3->font()).inFont(QChar(0x8F6C)));
+  }
+
+  void nothingButTheEditsTakesFocus() {
+    for (auto* b : {form->SpeedButton1, form->SpeedButton2, form->SpeedButton3, form->SpeedButton4}) {
+      QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    }
+    for (QLabel* l : form->findChildren<QLabel*>()) QCOMPARE(l->focusPolicy(), Qt::NoFocus);
+    QMap<QString, QString> names{{"Edt_M_MtoW", "dBm input"}, {"Edt_W_MtoW", "watt result"},
+                                 {"Edt_W_WtoM", "watt input"}, {"Edt_M_WtoM", "dBm result"},
+                                 {"SpeedButton3", "convert"}, {"SpeedButton4", "clear"}};
+    for (auto it = names.begin(); it != names.end(); ++it) {
+      QCOMPARE(form->findChild<QWidget*>(it.key())->accessibleName(), it.value());
+    }
+  }
+
+  void tabCyclesThroughTheEditsAndSelects() {
+    for (QLineEdit* e : edits()) e->setText("12");
+    form->Edt_M_MtoW->setFocus();
+    const QList<QLineEdit*> order = edits();
+    for (int i = 1; i <= 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QLineEdit* expected = order[i % 4];
+      QCOMPARE(QApplication::focusWidget(), expected);
+      QCOMPARE(expected->selectedText(), QString("12"));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->Edt_M_WtoM);
+    // A click enters without selecting.
+    QTest::mouseClick(form->Edt_W_WtoM, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->Edt_W_WtoM);
+    QVERIFY(!form->Edt_W_WtoM->hasSelectedText());
+  }
+
+  void enterAndEscapeDoNothing() {
+    form->Edt_M_MtoW->setText("5");
+    QTest::keyClick(form->Edt_M_MtoW, Qt::Key_Return);
+    QTest::keyClick(form->Edt_M_MtoW, Qt::Key_Escape);
+    QTest::keyClick(form->Edt_M_MtoW, Qt::Key_Enter);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->Edt_M_MtoW->text(), QString("5"));
+    QVERIFY(form->Edt_W_MtoW->text().isEmpty());
+  }
+
+  void keyFilter_data() {
+    QTest::addColumn<QString>("before");  // cursor at the end
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");    // the event's text
+    QTest::addColumn<QString>("after");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("digit") << "1" << int(Qt::Key_7) << none << "7" << "17";
+    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-" << "1-";
+    QTest::newRow("dot") << "1" << int(Qt::Key_Period) << none << "." << "1.";
+    QTest::newRow("keypad digit") << "" << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << "5";
+    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a" << "1";
+    QTest::newRow("e") << "1" << int(Qt::Key_E) << none << "e" << "1";
+    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " " << "1";
+    QTest::newRow("plus") << "1" << int(Qt::Key_Plus) << shift << "+" << "1";
+    QTest::newRow("comma") << "1" << int(Qt::Key_Comma) << none << "," << "1";
+    QTest::newRow("fullwidth digit") << "1" << int(Qt::Key_unknown) << none << "５" << "1";
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "\b" << "1";
+    QTest::newRow("ctrl+backspace") << "12" << int(Qt::Key_Backspace) << ctrl << "\b" << "12";
+    QTest::newRow("ctrl+v (Qt Test)") << "1" << int(Qt::Key_V) << ctrl << "v" << "1";
+    QTest::newRow("ctrl+v (X11)") << "1" << int(Qt::Key_V) << ctrl << "\x16" << "1";
+    QTest::newRow("ctrl+a then digit") << "12" << int(Qt::Key_A) << ctrl << "a" << "12";
+    QTest::newRow("ctrl+z") << "12" << int(Qt::Key_Z) << ctrl << "z" << "12";
+    QTest::newRow("shift+insert pastes") << "1" << int(Qt::Key_Insert) << shift << "" << "1a b";
+    QTest::newRow("delete, empty text") << "12" << int(Qt::Key_Delete) << none << "" << "1";
+    QTest::newRow("delete, X11 text") << "12" << int(Qt::Key_Delete) << none << "\x7f" << "1";
+    QTest::newRow("enter") << "1" << int(Qt::Key_Return) << none << "\r" << "1";
+    QTest::newRow("escape") << "1" << int(Qt::Key_Escape) << none << "\x1b" << "1";
+    QTest::newRow("two characters") << "" << int(Qt::Key_unknown) << none << "1x2" << "12";
+  }
+
+  void keyFilter() {
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QApplication::clipboard()->setText("a b");
+    for (QLineEdit* e : edits()) {
+      e->setText(before);
+      e->setFocus();
+      e->end(false);
+      if (QString(QTest::currentDataTag()) == "delete, empty text" ||
+          QString(QTest::currentDataTag()) == "delete, X11 text") {
+        e->cursorBackward(false);
+      }
+      QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+      QApplication::sendEvent(e, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
+      QApplication::sendEvent(e, &release);
+      QCOMPARE(e->text(), after);
+    }
+  }
+
+  void inputMethodCommitIsFiltered() {
+    QLineEdit* e = form->Edt_W_WtoM;
+    e->setText("1");
+    e->setFocus();
+    e->end(false);
+    QInputMethodEvent commit;
+    commit.setCommitString("2，3a.中4");
+    QApplication::sendEvent(e, &commit);
+    QCOMPARE(e->text(), QString("123.4"));
+    QInputMethodEvent digits;
+    digits.setCommitString("56");
+    QApplication::sendEvent(e, &digits);
+    QCOMPARE(e->text(), QString("123.456"));
+  }
+
+  void contextMenuPastesUnfiltered() {
+    QLineEdit* e = form->Edt_M_MtoW;
+    e->setText("1");
+    e->end(false);
+    QApplication::clipboard()->setText("abc ,+");
+    std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->text().startsWith("&Paste")) paste = a;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    QCOMPARE(e->text(), QString("1abc ,+"));
+  }
+
+  void buttons_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dbm");
+    QTest::addColumn<QString>("watts");
+    QTest::addColumn<QString>("wattOut");
+    QTest::addColumn<QString>("dbmOut");
+    QTest::addColumn<QString>("dbmAfter");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("errorBox");
+    for (const char* b : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) {
+      const QByteArray tag(b);
+      QTest::newRow(tag + ": both rows") << b << "37" << "5" << "5.01187233627272"
+                                         << "36.9897000433602" << "37" << QStringList{} << "";
+      QTest::newRow(tag + ": above maximum")
+          << b << "10000" << "1" << "" << "" << "9999" << QStringList{"Dbm最大允许输入的数值为9999"} << "";
+      QTest::newRow(tag + ": below minimum")
+          << b << "-10000" << "" << "" << "" << "-9999" << QStringList{"Dbm最小允许输入的数值为-9999"} << "";
+      QTest::newRow(tag + ": nothing to convert")
+          << b << "" << "" << "" << "" << "" << QStringList{"请输入需要转换的数值"} << "";
+      QTest::newRow(tag + ": negative watts")
+          << b << "37" << "-1" << "5.01187233627272" << "" << "37" << QStringList{"Dbw 不能为负数"} << "";
+      QTest::newRow(tag + ": zero watts") << b << "37" << "0" << "5.01187233627272" << "" << "37"
+                                          << QStringList{} << "Floating point division by zero.";
+      QTest::newRow(tag + ": not a number") << b << "-" << "1" << "" << "" << "-" << QStringList{}
+                                            << "'-' is not a valid floating point value.";
+      QTest::newRow(tag + ": overflow") << b << "" << "1e4930" << "" << "" << "" << QStringList{}
+                                        << "Floating point overflow.";
+    }
+  }
+
+  void buttons() {
+    QFETCH(QString, button);
+    QFETCH(QString, dbm);
+    QFETCH(QString, watts);
+    QFETCH(QString, wattOut);
+    QFETCH(QString, dbmOut);
+    QFETCH(QString, dbmAfter);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, errorBox);
+    setFields(dbm, watts);
+    form->Edt_W_WtoM->setFocus();
+    form->Edt_W_WtoM->selectAll();
+    BoxWatcher watcher;
+    click(form->findChild<QWidget*>(button));
+    QTRY_COMPARE(watcher.seen.size(), int(messages.size() + (errorBox.isEmpty() ? 0 : 1)));
+    QCOMPARE(form->Edt_W_MtoW->text(), wattOut);
+    QCOMPARE(form->Edt_M_WtoM->text(), dbmOut);
+    QCOMPARE(form->Edt_M_MtoW->text(), dbmAfter);
+    QCOMPARE(form->Edt_W_WtoM->text(), watts);
+    for (int i = 0; i < watcher.seen.size(); ++i) {
+      const BoxSeen& box = watcher.seen[i];
+      QCOMPARE(box.title, QString("Velmora"));
+      QCOMPARE(box.buttons, QStringList{"OK"});
+      QVERIFY(box.okIsDefault);
+      if (i < messages.size()) {
+        QCOMPARE(box.text, messages[i]);
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.labelMaximumWidth, 1024 / 2);
+        QVERIFY(qAbs(box.geometry.center().x() - 512) <= 1);
+        QVERIFY(qAbs(box.geometry.center().y() - 384) <= 1);
+      } else {
+        QCOMPARE(box.text, errorBox);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+      }
+    }
+    // The field that had the focus has it again; after a box, with nothing
+    // selected (without a box its selection stays).
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edt_W_WtoM);
+    QCOMPARE(form->Edt_W_WtoM->hasSelectedText(), watcher.seen.isEmpty() && !watts.isEmpty());
+    QVERIFY(form->isVisible());
+  }
+
+  void messageBoxClosesWithEnterEscapeAndTheCloseButton() {
+    for (int way = 0; way < 3; ++way) {
+      BoxWatcher watcher([way](QWidget* box) {
+        if (way == 0) QTest::keyClick(box, Qt::Key_Return);
+        if (way == 1) QTest::keyClick(box, Qt::Key_Escape);
+        if (way == 2) box->close();
+      });
+      setFields("", "");
+      click(form->SpeedButton3);
+      QTRY_COMPARE(watcher.seen.size(), 1);
+      QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+  }
+
+  void typingGoesOnAfterAMessage() {
+    setFields("", "-2");
+    form->Edt_M_MtoW->setFocus();
+    BoxWatcher watcher;
+    click(form->SpeedButton3);
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edt_M_MtoW);
+    QTest::keyClicks(QApplication::focusWidget(), "30");
+    QCOMPARE(form->Edt_M_MtoW->text(), QString("30"));
+    click(form->SpeedButton1);
+    QTRY_COMPARE(watcher.seen.size(), 2);
+    QCOMPARE(form->Edt_W_MtoW->text(), QString("1"));
+  }
+
+  void doubleClickRunsTheCommandTwice() {
+    setFields("", "");
+    BoxWatcher watcher;
+    // A real double click: press, release, double-click, release.
+    QWidget* b = form->SpeedButton3;
+    const QPoint at = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(b, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, at);
+    QTRY_COMPARE(watcher.seen.size(), 2);
+  }
+
+  void releaseOutsideIsNoClick() {
+    setFields("", "");
+    BoxWatcher watcher;
+    QWidget* b = form->SpeedButton3;
+    QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::qWait(50);
+    QCOMPARE(watcher.seen.size(), 0);
+  }
+
+  void clearEmptiesEveryFieldSilently() {
+    for (QLineEdit* e : edits()) e->setText("1");
+    BoxWatcher watcher;
+    click(form->SpeedButton4);
+    click(form->SpeedButton4);
+    QTest::qWait(50);
+    for (QLineEdit* e : edits()) QVERIFY(e->text().isEmpty());
+    QCOMPARE(watcher.seen.size(), 0);
+  }
+
+  void speedButtonEdges() {
+    SpeedButton* b = form->SpeedButton4;
+    const QColor ground = form->palette().color(QPalette::Window);
+    auto grab = [&] { return b->grab().toImage(); };
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    const QImage idle = grab();
+    const int w = idle.width(), h = idle.height();
+    const QRgb dark = b->palette().color(QPalette::Dark).rgb();
+    const QRgb light = b->palette().color(QPalette::Light).rgb();
+    QCOMPARE(idle.pixel(w - 1, h - 1), ground.rgb());  // no edge
+    QCOMPARE(idle.pixel(0, 0), ground.rgb());
+    b->setAttribute(Qt::WA_UnderMouse, true);
+    const QImage hover = grab();
+    QCOMPARE(hover.pixel(w - 1, h - 1), dark);
+    QCOMPARE(hover.pixel(0, 0), light);
+    b->setDown(true);
+    const QImage down = grab();
+    b->setDown(false);
+    b->setAttribute(Qt::WA_UnderMouse, false);
+    QCOMPARE(down.pixel(0, 0), dark);
+    QCOMPARE(down.pixel(w - 1, h - 1), light);
+    // Glyph and caption move one pixel right and down.
+    const QImage idleInside = idle.copy(2, 2, w - 4, h - 4);
+    QCOMPARE(down.copy(3, 3, w - 4, h - 4), idleInside);
+    // The glyph's magenta ground is transparent.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) QVERIFY(idle.pixel(x, y) != qRgb(255, 0, 255));
+    }
+  }
+
+  void glyphAndCaptionAreCentredAsOneGroup() {
+    const QImage image = form->SpeedButton3->grab().toImage();
+    const QColor ground = form->palette().color(QPalette::Window);
+    int left = image.width(), right = -1;
+    for (int y = 1; y < image.height() - 1; ++y) {
+      for (int x = 1; x < image.width() - 1; ++x) {
+        if (image.pixel(x, y) != ground.rgb()) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    const int caption = QFontMetrics(form->SpeedButton3->font()).horizontalAdvance("转换");
+    const int group = 16 + 4 + caption;
+    const int expectedLeft = (113 - group) / 2;
+    QVERIFY2(qAbs(left - expectedLeft) <= 2, qPrintable(QString::number(left)));
+    QVERIFY(right < expectedLeft + group + 1);
+  }
+
+  void separatorFollowsTheLocale() {
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    const bool comma = velmora::CurrentDecimalSeparator().Text() == ",";
+    qputenv("LC_ALL", "C");
+    QApplication::sendEvent(qApp, &change);
+    qunsetenv("LC_ALL");
+    QVERIFY(comma);
+    QCOMPARE(velmora::CurrentDecimalSeparator().Text(), std::string_view("."));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

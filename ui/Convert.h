@@ -1,0 +1,48 @@
+// The converter window: two rows of fields, the buttons that convert and
+// clear, the key filter of the fields, and the maker's logo and link.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "speed_button.h"
+
+class Tfrm_Velmora : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Tfrm_Velmora(QWidget* parent = nullptr);
+
+  // Controls, in creation order.
+  SpeedButton* SpeedButton1;
+  SpeedButton* SpeedButton2;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  SpeedButton* SpeedButton3;
+  SpeedButton* SpeedButton4;
+  QLabel* lablogin;
+  QLabel* Image1;
+  QLabel* Label5;
+  QLabel* Label6;
+  QLineEdit* Edt_M_MtoW;
+  QLineEdit* Edt_W_MtoW;
+  QLineEdit* Edt_W_WtoM;
+  QLineEdit* Edt_M_WtoM;
+
+  // The conversion command, shared by the convert button and both arrows.
+  void SpeedButton3Click(QObject* sender);
+  // The clear command.
+  void SpeedButton4Click(QObject* sender);
+  // The key filter of the four edits: true when the event is dropped.
+  bool Edt_M_MtoWKeyPress(QObject* sender, QEvent* event);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool centred_ = false;
+};
