@@ -1,9 +1,11 @@
 #include "Convert.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QUrl>
 
 #include "conversion_command.h"
 #include "key_filter.h"
@@ -101,13 +103,17 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   SpeedButton3->setText(QStringLiteral("转换"));
   SpeedButton4 = speedButton("SpeedButton4", 264, 144, 113, 25, "clear", "clear");
   SpeedButton4->setText(QStringLiteral("清除"));
-  lablogin = label("lablogin", 368, 195, 103, 19, QStringLiteral(VELMORA_SITE_ADDRESS), 0);
-  Image1 = place(new QLabel(this), "Image1", 8, 8, 131, 45);
+  lablogin = place(new LinkLabel(SiteAddress(), this), "lablogin", 368, 195, 103, 19);
+  lablogin->setAccessibleName("maker's site");
+  // The logo at its natural size; it carries the address as a hint that is
+  // never shown.
+  Image1 = place(new ClickableLabel(this), "Image1", 8, 8, 131, 45);
   Image1->setPixmap(QPixmap(":/logo.jpg"));
+  Image1->setProperty("hint", SiteAddress());
   Image1->setAccessibleName("maker's logo");
   Label5 = label("Label5", 80, 199, 280, 13,
-                 QStringLiteral("Velmora RF power tools: converters, meters and calculators"), 0);
-  Label6 = label("Label6", 144, 31, 337, 13, QStringLiteral("Velmora 射频功率工具：换算器、功率计与计算器"), 0);
+                 QStringLiteral("Velmora RF tools: power converters and meters"), 0);
+  Label6 = label("Label6", 144, 31, 337, 13, QStringLiteral("Velmora 射频工具：功率换算器与功率计"), 0);
   Edt_M_MtoW = edit("Edt_M_MtoW", 67, 63, 153, "dBm input");
   Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145, "watt result");
   Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153, "watt input");
@@ -120,6 +126,9 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton3Click(b); });
   }
   connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
+  for (ClickableLabel* l : {static_cast<ClickableLabel*>(lablogin), Image1}) {
+    connect(l, &ClickableLabel::clicked, this, [this, l] { labloginClick(l); });
+  }
 
   Edt_M_MtoW->setFocus(Qt::OtherFocusReason);
 }
@@ -133,6 +142,14 @@ void Tfrm_Velmora::SpeedButton3Click(QObject*) {
 
 void Tfrm_Velmora::SpeedButton4Click(QObject*) {
   for (QLineEdit* e : {Edt_M_MtoW, Edt_W_MtoW, Edt_W_WtoM, Edt_M_WtoM}) e->setText(QString());
+}
+
+QString Tfrm_Velmora::SiteAddress() { return QStringLiteral(VELMORA_SITE_ADDRESS); }
+
+void Tfrm_Velmora::labloginClick(QObject*) {
+  // Only the fixed address is handed over; what the desktop makes of it, and
+  // whether it succeeds, is its own business.
+  QDesktopServices::openUrl(QUrl::fromUserInput(SiteAddress()));
 }
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "link_label.h"
 #include "speed_button.h"
 
 class Tfrm_Velmora : public QWidget {
@@ -23,8 +24,8 @@ class Tfrm_Velmora : public QWidget {
   QLabel* Label4;
   SpeedButton* SpeedButton3;
   SpeedButton* SpeedButton4;
-  QLabel* lablogin;
-  QLabel* Image1;
+  LinkLabel* lablogin;
+  ClickableLabel* Image1;
   QLabel* Label5;
   QLabel* Label6;
   QLineEdit* Edt_M_MtoW;
@@ -38,6 +39,11 @@ class Tfrm_Velmora : public QWidget {
   void SpeedButton4Click(QObject* sender);
   // The key filter of the four edits: true when the event is dropped.
   bool Edt_M_MtoWKeyPress(QObject* sender, QEvent* event);
+  // Hands the maker's site address to the desktop, for the link and the logo.
+  void labloginClick(QObject* sender);
+
+  // The maker's site address: a host name without a scheme.
+  static QString SiteAddress();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -97,6 +98,10 @@ class LocaleWatcher : public QObject {
 void InitialiseShell() {
   QApplication::setApplicationName("velmora");
   QApplication::setApplicationDisplayName(kTitle);
+  // The program icon, for the task bar and the task switcher.
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) icon.addFile(QString(":/icons/velmora-%1.png").arg(size));
+  QApplication::setWindowIcon(icon);
   // Metric-compatible substitutes for the window's fonts.
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");
