@@ -39,3 +39,4 @@ base=$(seconds build-bench/bench/velmora_jsonl_echo)
 printf '\nvelmora-convert --jsonl, 100000 lines: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s (%.3f s); time ratio %.2f\n' \
   "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" "$base" \
   "$(echo "$ours / $base" | bc -l)"
+bench/window_startup.sh

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QUrl>
 
@@ -43,10 +44,30 @@ class WindowFields : public velmora::ConversionView {
   Tfrm_Velmora& form_;
 };
 
+// A single-line edit on a white ground with a plain 1-pixel line border.
+class PlainEdit : public QLineEdit {
+ public:
+  explicit PlainEdit(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setTextMargins(2, 1, 2, 1);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
 QFont PixelFont(const QString& family, int pixelSize) {
   QFont font(family);
   font.setPixelSize(pixelSize);
-  return font;
+  return WithInterfaceFallback(font);
 }
 
 }  // namespace
@@ -83,12 +104,9 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     return lbl;
   };
   auto edit = [&](const char* name, int l, int t, int w, const char* accessibleName) {
-    auto* e = place(new QLineEdit(this), name, l, t, w, 19);
+    auto* e = place(new PlainEdit(this), name, l, t, w, 19);
     e->setAccessibleName(accessibleName);
     e->setMaxLength(std::numeric_limits<int>::max());
-    // A plain 1-pixel line border on a white ground.
-    e->setStyleSheet("QLineEdit { border: 1px solid palette(window-text); background: white;"
-                     " padding: 0px 1px; }");
     e->installEventFilter(this);
     return e;
   };

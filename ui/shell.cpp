@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -44,7 +45,7 @@ class UserMessageBox : public QDialog {
     const QRect screen = (owner ? owner->screen() : QGuiApplication::primaryScreen())->geometry();
     auto* label = new QLabel(text, this);
     label->setObjectName("message");
-    label->setFont(QApplication::font("QMessageBox"));
+    label->setFont(WithInterfaceFallback(QApplication::font("QMessageBox")));
     label->setWordWrap(true);
     label->setMaximumWidth(screen.width() / 2);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -105,9 +106,18 @@ void InitialiseShell() {
   // Metric-compatible substitutes for the window's fonts.
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+  QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
   ReadDecimalSeparator();
   qApp->installEventFilter(new LocaleWatcher(qApp));
+}
+
+QFont WithInterfaceFallback(QFont font) {
+  QStringList families = font.families();
+  if (families.isEmpty()) families << font.family();
+  families << QStringLiteral("Velmora CJK");
+  font.setFamilies(families);
+  return font;
 }
 
 void ReadDecimalSeparator() {

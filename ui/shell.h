@@ -3,6 +3,7 @@
 // separator from the user's locale.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <utility>
 
@@ -29,6 +30,10 @@ void RunGuardedHandler(QWidget* owner, Handler&& handler) {
     ShowErrorBox(owner, QString::fromStdString(velmora::ErrorBoxText(outcome.message)));
   }
 }
+
+// `font` with the window's own small CJK font as its first fallback, so that
+// the fixed Chinese texts need not open the large system CJK font.
+QFont WithInterfaceFallback(QFont font);
 
 // Reads the decimal separator from the user's locale into the number rules.
 void ReadDecimalSeparator();
