@@ -12,6 +12,9 @@ declare -A sets=(
   [test]="libgtest-dev locales xvfb xauth xdotool x11-utils xclip"
   [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev"
   [screenshot]="xvfb xauth xdotool imagemagick"
+  # dpkg-shlibdeps finds the shared libraries the package depends on.
+  [package]="dpkg-dev file"
+  [validate]="desktop-file-utils appstream"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
 )
