@@ -1,6 +1,7 @@
 // The conversion command: dBm to watts on the upper row, watts to dBm on the lower.
 #pragma once
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -46,18 +47,26 @@ struct CommandOutcome {
   std::string message;       // the failure's message, without the box's final "."
 };
 
-// Runs `command`, turning the silent stop and every failure into an outcome.
+// Runs `command`, turning the silent stop and every failure into an outcome;
+// nothing escapes it (running out of memory is a failure too).
 template <typename Command>
 CommandOutcome RunGuarded(Command&& command) {
   CommandOutcome outcome;
+  auto fail = [&](const char* failureClass, std::string message) {
+    outcome.end = CommandOutcome::End::Failed;
+    outcome.failureClass = failureClass;
+    outcome.message = std::move(message);
+  };
   try {
     command();
   } catch (const EAbort&) {
     outcome.end = CommandOutcome::End::Stopped;
   } catch (const Exception& failure) {
-    outcome.end = CommandOutcome::End::Failed;
-    outcome.failureClass = failure.ClassName();
-    outcome.message = failure.Message();
+    fail(failure.ClassName(), failure.Message());
+  } catch (const std::bad_alloc&) {
+    fail("EOutOfMemory", "Out of memory");
+  } catch (const std::exception& failure) {
+    fail("Exception", failure.what());
   }
   return outcome;
 }

@@ -134,6 +134,18 @@ TEST(ConversionCommand, ReadsAndWritesWithTheCurrentSeparator) {
   EXPECT_EQ(fields.FieldText(Edt_M_WtoM), "26,9897000433602");
 }
 
+TEST(RunGuarded, NothingEscapes) {
+  EXPECT_EQ(RunGuarded([] { throw EAbort(); }).end, End::Stopped);
+  const CommandOutcome memory = RunGuarded([] { throw std::bad_alloc(); });
+  EXPECT_EQ(memory.end, End::Failed);
+  EXPECT_EQ(memory.failureClass, "EOutOfMemory");
+  EXPECT_EQ(memory.message, "Out of memory");
+  const CommandOutcome other = RunGuarded([] { throw std::runtime_error("odd"); });
+  EXPECT_EQ(other.failureClass, "Exception");
+  EXPECT_EQ(other.message, "odd");
+  EXPECT_EQ(RunGuarded([] {}).end, End::Completed);
+}
+
 TEST(ErrorBoxText, AddsAFinalDotAfterCharactersThatSortAboveIt) {
   struct Row {
     std::string message, shown;

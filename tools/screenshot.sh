@@ -8,18 +8,8 @@ if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
   [[ -x build/ui/velmora ]] || tools/build.sh
   VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
 fi
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime LC_ALL=C
-build/ui/velmora &
-pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$runtime"' EXIT
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1 || true)
-  [[ -n $wid ]] && break
-  sleep 0.1
-done
+source tools/x11-window.sh
+start_velmora_window build/ui/velmora
 sleep 0.5
 xdotool mousemove --window "$wid" 140 72 click 1 type --delay 30 37
 xdotool mousemove --window "$wid" 140 112 click 1 type --delay 30 5

@@ -22,22 +22,8 @@ if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
   VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
 fi
 
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime
-unset QT_QPA_PLATFORM
-export LC_ALL=C
-"$velmora" &
-pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$runtime"' EXIT
-
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1 || true)
-  [[ -n $wid ]] && break
-  sleep 0.1
-done
-[[ -n $wid ]] || fail "no window titled Velmora was mapped"
+source "$(dirname "$0")/../../tools/x11-window.sh"
+start_velmora_window "$velmora" || fail "no window titled Velmora was mapped"
 info=$(xwininfo -id "$wid")
 grep -q 'Width: 491' <<<"$info" || fail "width: $info"
 grep -q 'Height: 220' <<<"$info" || fail "height: $info"

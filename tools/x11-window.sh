@@ -1,0 +1,20 @@
+# Sourced by scripts that drive the real window on an X server: starts a
+# program with a private runtime folder and waits until it maps its window
+# titled "Velmora". Sets $pid and $wid; the EXIT trap ends the program.
+start_velmora_window() {
+  local runtime
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  export XDG_RUNTIME_DIR=$runtime LC_ALL=C
+  unset QT_QPA_PLATFORM
+  "$1" &
+  pid=$!
+  trap 'kill $pid 2>/dev/null; rm -rf "'"$runtime"'"' EXIT
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n 1 || true)
+    [[ -n $wid ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
