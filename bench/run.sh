@@ -25,18 +25,28 @@ awk 'BEGIN {
     else printf "{\"dbm_in\":\"%s\",\"watt_in\":\"%s\"}\n", d, w;
   } }' > "$lines"
 
-seconds() { # median wall time of 5 runs of a command reading $lines
+seconds() { # median wall time of 5 runs: OUTPUT COMMAND... reading $lines
+  local output=$1
+  shift
   for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s.%N)
-    "$@" < "$lines" > /dev/null
+    "$@" < "$lines" > "$output"
     end=$(date +%s.%N)
     echo "$end - $start" | bc -l
   done | sort -n | sed -n 3p
 }
-ours=$(seconds build-bench/cli/velmora-convert --jsonl)
-base=$(seconds build-bench/bench/velmora_jsonl_echo)
-printf '\nvelmora-convert --jsonl, 100000 lines: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s (%.3f s); time ratio %.2f\n' \
-  "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" "$base" \
-  "$(echo "$ours / $base" | bc -l)"
+out=$(mktemp)
+trap 'rm -f "$lines" "$out"' EXIT
+echo
+# To a file the output is buffered; to anything else (here /dev/null) every
+# answer is flushed as its line is done.
+for target in "$out" /dev/null; do
+  ours=$(seconds "$target" build-bench/cli/velmora-convert --jsonl)
+  base=$(seconds "$target" build-bench/bench/velmora_jsonl_echo)
+  label=$([[ $target == /dev/null ]] && echo "to /dev/null (flushed per line)" || echo "to a file")
+  printf 'velmora-convert --jsonl, 100000 lines %s: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s; time ratio %.2f\n' \
+    "$label" "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" \
+    "$(echo "$ours / $base" | bc -l)"
+done
 bench/window_startup.sh

@@ -67,26 +67,95 @@ constexpr Member kFieldMembers[] = {
     {"watt_in", FieldId::Edt_W_WtoM},
     {"dbm_out", FieldId::Edt_M_WtoM},
 };
+constexpr const char* kSeparatorMember = "separator";
+constexpr size_t kMemberCount = std::size(kFieldMembers) + 1;  // the separator last
+
+// Reads a request with the JSON library's event interface: only the members
+// of the contract are kept, so no document is built for each line. The last
+// of duplicate members wins, as in a parsed document.
+class RequestReader : public nlohmann::json_sax<json> {
+ public:
+  struct Member {
+    bool present = false;
+    bool isString = false;
+    std::string text;
+  };
+  Member members[kMemberCount];
+  bool isObject = false;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool string(string_t& value) override {
+    if (depth_ == 1 && current_) {
+      current_->isString = true;
+      current_->text = std::move(value);
+    }
+    return Value();
+  }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    current_ = nullptr;
+    if (depth_ != 1) return true;
+    for (size_t i = 0; i < kMemberCount; ++i) {
+      const char* member = i < std::size(kFieldMembers) ? kFieldMembers[i].name : kSeparatorMember;
+      if (name == member) {
+        current_ = &members[i];
+        *current_ = Member{true, false, {}};
+      }
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool Value() {
+    if (depth_ == 1) current_ = nullptr;
+    return true;
+  }
+  bool Open(bool object) {
+    if (depth_ == 0) isObject = object;
+    if (depth_ == 1) current_ = nullptr;  // a member that is not a string
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  Member* current_ = nullptr;
+};
 
 }  // namespace
 
 std::string AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator) {
-  json request = json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (request.is_discarded()) return Invalid("not valid JSON");
-  if (!request.is_object()) return Invalid("not a JSON object");
-
+  RequestReader request;
+  if (!json::sax_parse(line.begin(), line.end(), &request)) return Invalid("not valid JSON");
+  if (!request.isObject) return Invalid("not a JSON object");
+  for (size_t i = 0; i < kMemberCount; ++i) {
+    const RequestReader::Member& m = request.members[i];
+    if (m.present && !m.isString) {
+      const char* name = i < std::size(kFieldMembers) ? kFieldMembers[i].name : kSeparatorMember;
+      return Invalid(std::string("member \"") + name + "\" is not a string");
+    }
+  }
   FieldSet fields;
-  for (const Member& m : kFieldMembers) {
-    auto it = request.find(m.name);
-    if (it == request.end()) continue;
-    if (!it->is_string()) return Invalid(std::string("member \"") + m.name + "\" is not a string");
-    fields.Preset(m.field, it->get_ref<const std::string&>());
+  for (size_t i = 0; i < std::size(kFieldMembers); ++i) {
+    if (request.members[i].present) fields.Preset(kFieldMembers[i].field, std::move(request.members[i].text));
   }
-  DecimalSeparator separator = localeSeparator;
-  if (auto it = request.find("separator"); it != request.end()) {
-    if (!it->is_string()) return Invalid("member \"separator\" is not a string");
-    separator = DecimalSeparator::FromSetting(it->get_ref<const std::string&>());
-  }
+  const RequestReader::Member& separatorMember = request.members[kMemberCount - 1];
+  const DecimalSeparator separator = separatorMember.present
+                                         ? DecimalSeparator::FromSetting(separatorMember.text)
+                                         : localeSeparator;
 
   SetDecimalSeparator(separator);
   const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(fields); });
