@@ -170,6 +170,12 @@ class WindowTest : public QObject {
       QCOMPARE(e->font().pixelSize(), 11);
       QVERIFY(e->text().isEmpty());
       QVERIFY(!e->isReadOnly());
+      QCOMPARE(e->maxLength(), std::numeric_limits<int>::max());
+      // A plain 1-pixel line border around a white ground.
+      const QImage image = e->grab().toImage();
+      QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
+      QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 0));
+      QCOMPARE(image.pixel(1, 1), qRgb(255, 255, 255));
     }
     // The Chinese captions have glyphs in the resolved font.
     QVERIFY(QFontMetrics(form->SpeedButton3->font()).inFont(QChar(0x8F6C)));
