@@ -7,21 +7,20 @@
 // checked for the faults that mode reports; a reported fault re-initialises the
 // unit and raises the failure of its class at that operation, which then
 // delivers no result.
+//
+// Two backends give the same results: the x87 unit itself (the default on x86),
+// and portable software (VELMORA_SOFT_EXTENDED) on bit patterns.
 #pragma once
 
+#include <bit>
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
 #include "failures.h"
+#include "soft_extended.h"
 
 namespace velmora {
-
-// Raw 80-bit pattern: sign and 15-bit biased exponent, 64-bit significand with
-// its explicit integer bit.
-struct ExtendedBits {
-  uint16_t signExponent;
-  uint64_t mantissa;
-};
 
 namespace fpu {
 
@@ -45,6 +44,8 @@ inline constexpr uint16_t kParseMode = 0x133F;
 inline thread_local constinit uint16_t tReportedFaults = kAllFaults & ~kArithmeticMode;
 inline thread_local constinit uint16_t tMode = kArithmeticMode;
 inline thread_local constinit uint16_t tHardwareControlWord = 0;  // 0: not loaded yet
+// The sticky fault flags of the software backend's status word.
+inline thread_local constinit uint16_t tSoftStatus = 0;
 
 // Initialises the unit and loads `mode`.
 void Initialise(uint16_t mode = kArithmeticMode);
@@ -61,6 +62,12 @@ void ClearFaultFlags();
 
 inline void Check(uint16_t status) {
   if (status & tReportedFaults) [[unlikely]] RaiseFault(status & tReportedFaults);
+}
+
+// The software backend's status: records an operation's flags, then checks.
+inline void Record(uint16_t flags) {
+  tSoftStatus |= flags;
+  Check(flags);
 }
 
 // Runs a block under another mode: saves the mode, clears the flags, switches;
@@ -84,18 +91,29 @@ class ModeScope {
 
 }  // namespace fpu
 
+class Extended;
+
+// The elementary steps of the power and logarithm functions, each with one
+// rounding at its end.
+Extended LnTimesLog2(const Extended& x);                              // ln 2 × log2(x)
+Extended Lg2TimesLog2(const Extended& x);                             // log10(2) × log2(x)
+Extended TimesLog2E(const Extended& t);                               // t × log2(e)
+Extended RoundToWhole(const Extended& y);                             // ties to even
+Extended TwoToPowerMinusOne(const Extended& f);                       // 2^f − 1, |f| ≤ 1
+Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);     // h × 2^trunc(i)
+
 class Extended {
  public:
   constexpr Extended() = default;
 
-  static Extended FromBits(ExtendedBits bits) {
+  static constexpr Extended FromBits(ExtendedBits bits) {
     Extended e;
-    unsigned char raw[10];
-    std::memcpy(raw, &bits.mantissa, 8);
-    std::memcpy(raw + 8, &bits.signExponent, 2);
-    std::memcpy(&e.v_, raw, 10);
+    e.Store(bits);
     return e;
   }
+#if VELMORA_SOFT_EXTENDED
+  constexpr ExtendedBits Bits() const { return bits_; }
+#else
   ExtendedBits Bits() const {
     unsigned char raw[10];
     std::memcpy(raw, &v_, 10);
@@ -104,22 +122,46 @@ class Extended {
     std::memcpy(&b.signExponent, raw + 8, 2);
     return b;
   }
+#endif
 
   // Exact conversions.
-  static constexpr Extended FromInt(int64_t i) { return Extended(static_cast<long double>(i)); }
-  static constexpr Extended FromDouble(double d) { return Extended(static_cast<long double>(d)); }
-  static Extended FromUInt64(uint64_t u) {
+  static constexpr Extended FromInt(int64_t i) {
+#if VELMORA_SOFT_EXTENDED
+    const uint64_t magnitude = i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i);
+    Extended e = FromUInt64(magnitude);
+    if (i < 0) e.bits_.signExponent |= 0x8000;
+    return e;
+#else
+    return Extended(static_cast<long double>(i));
+#endif
+  }
+  static constexpr Extended FromUInt64(uint64_t u) {
     if (u == 0) return Extended();
-    const int shift = __builtin_clzll(u);
+    const int shift = std::countl_zero(u);
     return FromBits({static_cast<uint16_t>(16383 + 63 - shift), u << shift});
+  }
+  static Extended FromDouble(double d) {
+#if VELMORA_SOFT_EXTENDED
+    const soft::Result r = soft::FromDouble(std::bit_cast<uint64_t>(d));
+    fpu::Record(r.flags);
+    return FromBits(r.value);
+#else
+    return Extended(static_cast<long double>(d));
+#endif
   }
   // Rounded to the 64-bit double format; an overflow is reported like any fault.
   double ToDouble() const {
+#if VELMORA_SOFT_EXTENDED
+    const soft::DoubleResult r = soft::ToDouble(bits_);
+    fpu::Record(r.flags);
+    return std::bit_cast<double>(r.value);
+#else
     double d;
     uint16_t sw;
     __asm__ volatile("fldt %2\n\tfstpl %0\n\tfnstsw %1" : "=m"(d), "=a"(sw) : "m"(v_));
     fpu::Check(sw);
     return d;
+#endif
   }
   // Exact for whole numbers below 2^63 in magnitude.
   int64_t ToInt64() const {
@@ -153,33 +195,78 @@ class Extended {
     return FromBits(b);
   }
 
-  friend Extended operator+(const Extended& a, const Extended& b) {
-    return Binary<Op::Add>(a, b);
-  }
-  friend Extended operator-(const Extended& a, const Extended& b) {
-    return Binary<Op::Sub>(a, b);
-  }
-  friend Extended operator*(const Extended& a, const Extended& b) {
-    return Binary<Op::Mul>(a, b);
-  }
-  friend Extended operator/(const Extended& a, const Extended& b) {
-    return Binary<Op::Div>(a, b);
-  }
+  friend Extended operator+(const Extended& a, const Extended& b) { return Binary<Op::Add>(a, b); }
+  friend Extended operator-(const Extended& a, const Extended& b) { return Binary<Op::Sub>(a, b); }
+  friend Extended operator*(const Extended& a, const Extended& b) { return Binary<Op::Mul>(a, b); }
+  friend Extended operator/(const Extended& a, const Extended& b) { return Binary<Op::Div>(a, b); }
 
   // Comparisons are exact; no operand of the conversion is ever a NaN.
+#if VELMORA_SOFT_EXTENDED
+  friend bool operator==(const Extended& a, const Extended& b) { return soft::Compare(a.bits_, b.bits_) == 0; }
+  friend bool operator<(const Extended& a, const Extended& b) { return soft::Compare(a.bits_, b.bits_) == -1; }
+  friend bool operator>(const Extended& a, const Extended& b) { return soft::Compare(a.bits_, b.bits_) == 1; }
+  friend bool operator<=(const Extended& a, const Extended& b) { int c = soft::Compare(a.bits_, b.bits_); return c == -1 || c == 0; }
+  friend bool operator>=(const Extended& a, const Extended& b) { int c = soft::Compare(a.bits_, b.bits_); return c == 1 || c == 0; }
+#else
   friend bool operator==(const Extended& a, const Extended& b) { return a.v_ == b.v_; }
   friend bool operator<(const Extended& a, const Extended& b) { return a.v_ < b.v_; }
   friend bool operator>(const Extended& a, const Extended& b) { return a.v_ > b.v_; }
   friend bool operator<=(const Extended& a, const Extended& b) { return a.v_ <= b.v_; }
   friend bool operator>=(const Extended& a, const Extended& b) { return a.v_ >= b.v_; }
+#endif
 
-  // Host value, for tests and benchmarks that compare with the C library.
-  long double Host() const { return v_; }
-  static Extended FromHost(long double v) { return Extended(v); }
+#if LDBL_MANT_DIG == 64
+  // The host's long double, for tests and benchmarks that compare with the C
+  // library (where the host's long double is this format).
+  long double Host() const {
+    long double v = 0;
+    const ExtendedBits b = Bits();
+    std::memcpy(&v, &b.mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&v) + 8, &b.signExponent, 2);
+    return v;
+  }
+  static Extended FromHost(long double v) {
+    ExtendedBits b{};
+    std::memcpy(&b.mantissa, &v, 8);
+    std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&v) + 8, 2);
+    return FromBits(b);
+  }
+#endif
 
  private:
-  constexpr explicit Extended(long double v) : v_(v) {}
   enum class Op { Add, Sub, Mul, Div };
+
+#if VELMORA_SOFT_EXTENDED
+  constexpr void Store(ExtendedBits b) { bits_ = b; }
+
+  template <Op op>
+  static Extended Binary(const Extended& a, const Extended& b) {
+    soft::Result r;
+    if constexpr (op == Op::Add) r = soft::Add(a.bits_, b.bits_);
+    if constexpr (op == Op::Sub) r = soft::Subtract(a.bits_, b.bits_);
+    if constexpr (op == Op::Mul) r = soft::Multiply(a.bits_, b.bits_);
+    if constexpr (op == Op::Div) r = soft::Divide(a.bits_, b.bits_);
+    fpu::Record(r.flags);
+    return FromBits(r.value);
+  }
+
+  ExtendedBits bits_;
+#else
+  constexpr explicit Extended(long double v) : v_(v) {}
+  constexpr void Store(ExtendedBits b) {
+    if (std::is_constant_evaluated()) {
+      // value = mantissa × 2^(exponent − 16383 − 63), built exactly.
+      long double v = static_cast<long double>(b.mantissa);
+      for (int e = (b.signExponent & 0x7FFF) - 16383 - 63; e > 0; --e) v *= 2;
+      for (int e = (b.signExponent & 0x7FFF) - 16383 - 63; e < 0; ++e) v /= 2;
+      v_ = (b.signExponent & 0x8000) ? -v : v;
+      return;
+    }
+    unsigned char raw[10];
+    std::memcpy(raw, &b.mantissa, 8);
+    std::memcpy(raw + 8, &b.signExponent, 2);
+    std::memcpy(&v_, raw, 10);
+  }
 
   // One instruction per operation, inside an asm block of its own, so that the
   // compiler can neither fold, fuse nor reorder it, followed by the status read.
@@ -214,10 +301,11 @@ class Extended {
   friend Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);
 
   long double v_ = 0;
+#endif
 };
 
-// The elementary steps of the power and logarithm functions, each one
-// instruction sequence of the unit with one rounding at its end.
+#if !VELMORA_SOFT_EXTENDED
+// On the x87 unit each elementary step is one instruction sequence.
 
 // ln 2 × log2(x) (FLDLN2, FYL2X).
 inline Extended LnTimesLog2(const Extended& x) {
@@ -273,5 +361,6 @@ inline Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i) {
   fpu::Check(sw);
   return Extended(r);
 }
+#endif
 
 }  // namespace velmora

@@ -348,6 +348,26 @@ Result Scale(Bits aBits, Bits bBits) {
   return r;
 }
 
+int Compare(Bits aBits, Bits bBits) {
+  const Operand a = Unpack(aBits), b = Unpack(bBits);
+  auto unordered = [](const Operand& o) { return IsNaN(o) || o.kind == Kind::Unsupported; };
+  if (unordered(a) || unordered(b)) return 2;
+  // Order by a key: sign, then magnitude (zero below every finite, infinity above).
+  auto magnitudeLess = [](const Operand& x, const Operand& y) {
+    auto rank = [](const Operand& o) { return o.kind == Kind::Zero ? 0 : o.kind == Kind::Finite ? 1 : 2; };
+    if (rank(x) != rank(y)) return rank(x) < rank(y);
+    if (x.kind != Kind::Finite) return false;
+    return x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand);
+  };
+  const bool aZero = a.kind == Kind::Zero, bZero = b.kind == Kind::Zero;
+  if (aZero && bZero) return 0;
+  const bool aNegative = a.negative && !aZero, bNegative = b.negative && !bZero;
+  if (aNegative != bNegative) return aNegative ? -1 : 1;
+  if (magnitudeLess(a, b)) return aNegative ? 1 : -1;
+  if (magnitudeLess(b, a)) return aNegative ? -1 : 1;
+  return 0;
+}
+
 DoubleResult ToDouble(Bits bits) {
   const Operand a = Unpack(bits);
   const uint64_t sign = a.negative ? uint64_t{1} << 63 : 0;

@@ -9,7 +9,13 @@
 
 namespace velmora {
 
-struct ExtendedBits;
+// Raw 80-bit pattern: sign and 15-bit biased exponent, 64-bit significand with
+// its explicit integer bit.
+struct ExtendedBits {
+  uint16_t signExponent = 0;
+  uint64_t mantissa = 0;
+  friend constexpr bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
+};
 
 namespace soft {
 
@@ -21,11 +27,7 @@ inline constexpr uint16_t kOverflow = 0x08;
 inline constexpr uint16_t kUnderflow = 0x10;
 inline constexpr uint16_t kInexact = 0x20;
 
-struct Bits {
-  uint16_t signExponent = 0;
-  uint64_t mantissa = 0;
-  friend bool operator==(const Bits&, const Bits&) = default;
-};
+using Bits = ExtendedBits;
 
 // A result and the flags the operation raised (all faults masked).
 struct Result {
@@ -41,6 +43,10 @@ Result Divide(Bits a, Bits b);
 Result RoundToWhole(Bits a);
 // a × 2^trunc(b) (FSCALE).
 Result Scale(Bits a, Bits b);
+
+// -1, 0 or 1 as a is less than, equal to or greater than b (the zeros are
+// equal); 2 when they are unordered (a NaN or an unsupported encoding).
+int Compare(Bits a, Bits b);
 
 // The 64-bit double pattern, rounded (FST m64), and back, exactly (FLD m64).
 struct DoubleResult {

@@ -1,0 +1,147 @@
+// The software backend's elementary steps: correctly rounded against an
+// independent reference (MPFR at 320 bits, rounded once), on random
+// arguments and on arguments aimed at rounding boundaries; the constants are
+// the unit's own; the conversions the x87 unit gets wrong come out right.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <gmp.h>
+#include <mpfr.h>
+#include <random>
+
+#include "arithmetic.h"
+#include "conversion_command.h"
+#include "field_set.h"
+#include "number_text.h"
+
+namespace velmora {
+namespace {
+
+constexpr ExtendedBits kLn2{0x3FFE, 0xB17217F7D1CF79ACu};
+constexpr ExtendedBits kLg2{0x3FFD, 0x9A209A84FBCFF799u};
+
+struct Big {
+  explicit Big(mpfr_prec_t p = 320) { mpfr_init2(v, p); }
+  ~Big() { mpfr_clear(v); }
+  mpfr_t v;
+};
+
+void Set(mpfr_t out, ExtendedBits b) {
+  const int biased = b.signExponent & 0x7FFF;
+  mpfr_set_uj_2exp(out, b.mantissa, (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
+  if (b.signExponent & 0x8000) mpfr_neg(out, out, MPFR_RNDN);
+}
+
+// The nearest normal extended number to a 320-bit value.
+ExtendedBits Nearest(const mpfr_t value) {
+  Big r(64);
+  mpfr_set(r.v, value, MPFR_RNDN);
+  mpz_t m;
+  mpz_init(m);
+  const mpfr_exp_t e = mpfr_get_z_2exp(m, r.v);
+  const bool negative = mpz_sgn(m) < 0;
+  mpz_abs(m, m);
+  uint64_t mantissa = mpz_get_ui(m);
+  int shift = 0;
+  while (!(mantissa >> 63)) {
+    mantissa <<= 1;
+    ++shift;
+  }
+  mpz_clear(m);
+  return {static_cast<uint16_t>((e - shift + 63 + 16383) | (negative ? 0x8000 : 0)), mantissa};
+}
+
+ExtendedBits ReferenceConstantTimesLog2(ExtendedBits c, ExtendedBits x) {
+  Big cx, xx, r;
+  Set(cx.v, c);
+  Set(xx.v, x);
+  mpfr_log2(r.v, xx.v, MPFR_RNDN);
+  mpfr_mul(r.v, r.v, cx.v, MPFR_RNDN);
+  return Nearest(r.v);
+}
+
+ExtendedBits ReferenceTwoToPowerMinusOne(ExtendedBits f) {
+  Big fx, r;
+  Set(fx.v, f);
+  mpfr_exp2(r.v, fx.v, MPFR_RNDN);
+  mpfr_sub_ui(r.v, r.v, 1, MPFR_RNDN);
+  return Nearest(r.v);
+}
+
+// An extended x whose c·log2(x) lies close to the midpoint between two
+// neighbouring extended numbers (a few thousandths of a unit in the last place
+// away, from the rounding of x itself).
+ExtendedBits AimedAtMidpoint(ExtendedBits c, std::mt19937_64& rng) {
+  Big low(64), high(64), midpoint, x, cx;
+  mpfr_set_d(low.v, std::uniform_real_distribution<>(-700, 700)(rng), MPFR_RNDN);
+  mpfr_set(high.v, low.v, MPFR_RNDN);
+  mpfr_nextabove(high.v);
+  mpfr_add(midpoint.v, low.v, high.v, MPFR_RNDN);  // exact at 320 bits
+  mpfr_div_2ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
+  Set(cx.v, c);
+  mpfr_div(x.v, midpoint.v, cx.v, MPFR_RNDN);
+  mpfr_exp2(x.v, x.v, MPFR_RNDN);
+  return Nearest(x.v);
+}
+
+TEST(SoftElementarySteps, LogarithmsAreCorrectlyRounded) {
+  std::mt19937_64 rng(42);
+  for (int i = 0; i < 4000; ++i) {
+    for (ExtendedBits c : {kLn2, kLg2}) {
+      ExtendedBits x = i % 2 ? AimedAtMidpoint(c, rng)
+                             : ExtendedBits{static_cast<uint16_t>(1 + rng() % 0x7FFE), rng() | (uint64_t{1} << 63)};
+      const Extended got = c == kLn2 ? LnTimesLog2(Extended::FromBits(x)) : Lg2TimesLog2(Extended::FromBits(x));
+      ASSERT_EQ(got.Bits(), ReferenceConstantTimesLog2(c, x))
+          << std::hex << x.signExponent << ":" << x.mantissa;
+    }
+  }
+}
+
+TEST(SoftElementarySteps, TwoToThePowerMinusOneIsCorrectlyRounded) {
+  std::mt19937_64 rng(43);
+  for (int i = 0; i < 8000; ++i) {
+    // |f| ≤ 0.5, as the power function uses it, from tiny to large.
+    const uint16_t biased = static_cast<uint16_t>(16382 - rng() % 70);
+    const ExtendedBits f{static_cast<uint16_t>(biased | ((rng() & 1) ? 0x8000 : 0)), rng() | (uint64_t{1} << 63)};
+    ASSERT_EQ(TwoToPowerMinusOne(Extended::FromBits(f)).Bits(), ReferenceTwoToPowerMinusOne(f))
+        << std::hex << f.signExponent << ":" << f.mantissa;
+  }
+}
+
+TEST(SoftElementarySteps, ExactCasesAndFaults) {
+  const Extended one = Extended::FromInt(1), two = Extended::FromInt(2);
+  // The constants are the unit's own: c × log2(2) = c.
+  EXPECT_EQ(LnTimesLog2(two).Bits(), kLn2);
+  EXPECT_EQ(Lg2TimesLog2(two).Bits(), kLg2);
+  EXPECT_EQ(TimesLog2E(one).Bits(), (ExtendedBits{0x3FFF, 0xB8AA3B295C17F0BCu}));
+  EXPECT_TRUE(LnTimesLog2(one).IsZero());
+  EXPECT_EQ(TwoToPowerMinusOne(one).Bits(), one.Bits());
+  EXPECT_EQ(TwoToPowerMinusOne(-one).Bits(), (ExtendedBits{0xBFFE, uint64_t{1} << 63}));
+  EXPECT_TRUE(TwoToPowerMinusOne(Extended()).IsZero());
+  EXPECT_THROW(DecimalLogarithm(Extended()), EZeroDivide);
+  EXPECT_THROW(DecimalLogarithm(-one), EInvalidOp);
+  EXPECT_THROW(RaisePower(Extended::FromInt(-8), one / Extended::FromInt(3)), EInvalidOp);
+}
+
+// Rows the x87 unit of some machines rounds one unit off in the last place.
+TEST(SoftElementarySteps, ConversionsComeOutCorrectlyRounded) {
+  struct Row {
+    const char* dbm;
+    const char* watts;
+    const char* wattOut;
+    const char* dbmOut;
+  };
+  for (const Row& row : {Row{"2437.5161733120549", "", "5.64439412569681E240", ""},
+                         Row{"6183.6476583207022", "", "2.3161454670803E615", ""},
+                         Row{"", "4.005168935269673828465278861324588238102e+05", "", "86.0262083904899"}}) {
+    FieldSet fields;
+    fields.Preset(FieldId::Edt_M_MtoW, row.dbm);
+    fields.Preset(FieldId::Edt_W_WtoM, row.watts);
+    SpeedButton3Click(fields);
+    EXPECT_EQ(fields.FieldText(FieldId::Edt_W_MtoW), row.wattOut);
+    EXPECT_EQ(fields.FieldText(FieldId::Edt_M_WtoM), row.dbmOut);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
