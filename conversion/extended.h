@@ -293,11 +293,8 @@ class Extended {
     return Extended(r);
   }
 
-  friend Extended LnTimesLog2(const Extended& x);
-  friend Extended Lg2TimesLog2(const Extended& x);
   friend Extended TimesLog2E(const Extended& t);
   friend Extended RoundToWhole(const Extended& y);
-  friend Extended TwoToPowerMinusOne(const Extended& f);
   friend Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);
 
   long double v_ = 0;
@@ -305,25 +302,9 @@ class Extended {
 };
 
 #if !VELMORA_SOFT_EXTENDED
-// On the x87 unit each elementary step is one instruction sequence.
-
-// ln 2 × log2(x) (FLDLN2, FYL2X).
-inline Extended LnTimesLog2(const Extended& x) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldln2\n\tfldt %2\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x.v_));
-  fpu::Check(sw);
-  return Extended(r);
-}
-
-// log10(2) × log2(x) (FLDLG2, FYL2X).
-inline Extended Lg2TimesLog2(const Extended& x) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldlg2\n\tfldt %2\n\tfyl2x\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x.v_));
-  fpu::Check(sw);
-  return Extended(r);
-}
+// On the x87 unit the exact steps are single instructions. (The logarithm
+// and the power of two are correctly rounded in elementary.cpp instead: the
+// unit's own FYL2X and F2XM1 can miss by a unit in the last place.)
 
 // t × log2(e) (FLDL2E, FMUL).
 inline Extended TimesLog2E(const Extended& t) {
@@ -339,15 +320,6 @@ inline Extended RoundToWhole(const Extended& y) {
   long double r;
   uint16_t sw;
   __asm__ volatile("fldt %2\n\tfrndint\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(y.v_));
-  fpu::Check(sw);
-  return Extended(r);
-}
-
-// 2^f − 1 for |f| ≤ 1 (F2XM1).
-inline Extended TwoToPowerMinusOne(const Extended& f) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldt %2\n\tf2xm1\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(f.v_));
   fpu::Check(sw);
   return Extended(r);
 }

@@ -1,10 +1,12 @@
-// The software backend's elementary steps: correctly rounded against an
+// The elementary steps, on either backend: correctly rounded against an
 // independent reference (MPFR at 320 bits, rounded once), on random
 // arguments and on arguments aimed at rounding boundaries; the constants are
-// the unit's own; the conversions the x87 unit gets wrong come out right.
+// the unit's own; the conversions the bare x87 instructions get wrong come
+// out right.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <gmp.h>
 #include <mpfr.h>
 #include <random>
@@ -16,6 +18,17 @@
 
 namespace velmora {
 namespace {
+
+// Cases per test: a few thousand in the suite; tools/elementary_long_run.sh
+// asks for more, with a fresh seed.
+int Cases(int suite) {
+  const char* n = std::getenv("VELMORA_ELEMENTARY_CASES");
+  return n ? std::atoi(n) : suite;
+}
+uint64_t Seed(uint64_t base) {
+  const char* s = std::getenv("VELMORA_ELEMENTARY_SEED");
+  return base + (s ? std::strtoull(s, nullptr, 10) : 0);
+}
 
 constexpr ExtendedBits kLn2{0x3FFE, 0xB17217F7D1CF79ACu};
 constexpr ExtendedBits kLg2{0x3FFD, 0x9A209A84FBCFF799u};
@@ -84,9 +97,9 @@ ExtendedBits AimedAtMidpoint(ExtendedBits c, std::mt19937_64& rng) {
   return Nearest(x.v);
 }
 
-TEST(SoftElementarySteps, LogarithmsAreCorrectlyRounded) {
-  std::mt19937_64 rng(42);
-  for (int i = 0; i < 4000; ++i) {
+TEST(ElementarySteps, LogarithmsAreCorrectlyRounded) {
+  std::mt19937_64 rng(Seed(42));
+  for (int i = 0; i < Cases(4000); ++i) {
     for (ExtendedBits c : {kLn2, kLg2}) {
       ExtendedBits x = i % 2 ? AimedAtMidpoint(c, rng)
                              : ExtendedBits{static_cast<uint16_t>(1 + rng() % 0x7FFE), rng() | (uint64_t{1} << 63)};
@@ -97,18 +110,36 @@ TEST(SoftElementarySteps, LogarithmsAreCorrectlyRounded) {
   }
 }
 
-TEST(SoftElementarySteps, TwoToThePowerMinusOneIsCorrectlyRounded) {
-  std::mt19937_64 rng(43);
-  for (int i = 0; i < 8000; ++i) {
-    // |f| ≤ 0.5, as the power function uses it, from tiny to large.
+// An f whose 2^f − 1 lies close to the midpoint between two neighbouring
+// extended numbers.
+ExtendedBits PowerAimedAtMidpoint(std::mt19937_64& rng) {
+  Big low(64), high(64), midpoint;
+  mpfr_set_d(low.v, std::uniform_real_distribution<>(-0.29, 0.41)(rng), MPFR_RNDN);
+  mpfr_set(high.v, low.v, MPFR_RNDN);
+  mpfr_nextabove(high.v);
+  mpfr_add(midpoint.v, low.v, high.v, MPFR_RNDN);
+  mpfr_div_2ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
+  mpfr_add_ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
+  mpfr_log2(midpoint.v, midpoint.v, MPFR_RNDN);
+  return Nearest(midpoint.v);
+}
+
+TEST(ElementarySteps, TwoToThePowerMinusOneIsCorrectlyRounded) {
+  std::mt19937_64 rng(Seed(43));
+  for (int i = 0; i < Cases(8000); ++i) {
+    // |f| ≤ 0.5, as the power function uses it, from tiny to large, and f
+    // aimed at rounding boundaries.
     const uint16_t biased = static_cast<uint16_t>(16382 - rng() % 70);
-    const ExtendedBits f{static_cast<uint16_t>(biased | ((rng() & 1) ? 0x8000 : 0)), rng() | (uint64_t{1} << 63)};
+    const ExtendedBits f = i % 2 ? PowerAimedAtMidpoint(rng)
+                                 : ExtendedBits{static_cast<uint16_t>(biased | ((rng() & 1) ? 0x8000 : 0)),
+                                                rng() | (uint64_t{1} << 63)};
+    if (f.mantissa == 0) continue;
     ASSERT_EQ(TwoToPowerMinusOne(Extended::FromBits(f)).Bits(), ReferenceTwoToPowerMinusOne(f))
         << std::hex << f.signExponent << ":" << f.mantissa;
   }
 }
 
-TEST(SoftElementarySteps, ExactCasesAndFaults) {
+TEST(ElementarySteps, ExactCasesAndFaults) {
   const Extended one = Extended::FromInt(1), two = Extended::FromInt(2);
   // The constants are the unit's own: c × log2(2) = c.
   EXPECT_EQ(LnTimesLog2(two).Bits(), kLn2);
@@ -124,7 +155,7 @@ TEST(SoftElementarySteps, ExactCasesAndFaults) {
 }
 
 // Rows the x87 unit of some machines rounds one unit off in the last place.
-TEST(SoftElementarySteps, ConversionsComeOutCorrectlyRounded) {
+TEST(ElementarySteps, ConversionsComeOutCorrectlyRounded) {
   struct Row {
     const char* dbm;
     const char* watts;

@@ -6,7 +6,8 @@ set -euo pipefail
 
 declare -A sets=(
   # The window's fonts: metric-compatible substitutes and a CJK font.
-  [build]="cmake ninja-build g++ nlohmann-json3-dev qt6-base-dev fonts-liberation2 fonts-wqy-microhei"
+  # MPFR settles the elementary steps' hardest roundings.
+  [build]="cmake ninja-build g++ nlohmann-json3-dev libmpfr-dev libgmp-dev qt6-base-dev fonts-liberation2 fonts-wqy-microhei"
   # locales: the locale sources from which the separator test compiles a
   # decimal-comma locale of its own; X tools for the test of the real window.
   [test]="libgtest-dev locales xvfb xauth xdotool x11-utils xclip"
@@ -14,8 +15,8 @@ declare -A sets=(
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"
-  # The software backend rounds its elementary steps with MPFR.
-  [soft]="libmpfr-dev libgmp-dev"
+  # The software backend needs nothing beyond the build set.
+  [soft]=""
   [validate]="desktop-file-utils appstream"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
