@@ -24,13 +24,9 @@ namespace velmora {
 
 namespace fpu {
 
-// Fault flags of the status word and mask bits of the control word.
-inline constexpr uint16_t kInvalid = 0x01;
-inline constexpr uint16_t kDenormal = 0x02;
-inline constexpr uint16_t kZeroDivide = 0x04;
-inline constexpr uint16_t kOverflow = 0x08;
-inline constexpr uint16_t kUnderflow = 0x10;
-inline constexpr uint16_t kInexact = 0x20;
+// Fault flags of the status word, which are also the mask bits of the control word.
+using soft::kInvalid, soft::kDenormal, soft::kZeroDivide, soft::kOverflow, soft::kUnderflow,
+    soft::kInexact;
 inline constexpr uint16_t kAllFaults = 0x3F;
 
 // 64-bit significand, round to nearest; invalid, zero-divide and overflow reported.

@@ -1,5 +1,6 @@
 #include "soft_extended.h"
 
+#include <optional>
 #include <utility>
 
 namespace velmora::soft {
@@ -196,14 +197,21 @@ Result Pack(bool negative, int exponent, U128 sig) {
   return out;
 }
 
+// The operands every binary operation treats alike: an unsupported encoding
+// is an invalid operation, and a NaN propagates.
+std::optional<Result> Exceptional(const Operand& a, const Operand& b) {
+  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return Result{kIndefinite, kInvalid};
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  return std::nullopt;
+}
+
 uint16_t DenormalFlag(const Operand& a, const Operand& b) {
   return (a.denormal || b.denormal) ? kDenormal : 0;
 }
 
 Result AddSigned(Bits aBits, Bits bBits, bool negateB) {
   Operand a = Unpack(aBits), b = Unpack(bBits);
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {kIndefinite, kInvalid};
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (auto r = Exceptional(a, b)) return *r;
   if (negateB) b.negative = !b.negative;
   const uint16_t flags = DenormalFlag(a, b);
   if (a.kind == Kind::Infinity || b.kind == Kind::Infinity) {
@@ -246,8 +254,7 @@ Result Subtract(Bits a, Bits b) { return AddSigned(a, b, true); }
 
 Result Multiply(Bits aBits, Bits bBits) {
   const Operand a = Unpack(aBits), b = Unpack(bBits);
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {kIndefinite, kInvalid};
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (auto r = Exceptional(a, b)) return *r;
   const bool negative = a.negative != b.negative;
   const uint16_t flags = DenormalFlag(a, b);
   const bool aInf = a.kind == Kind::Infinity, bInf = b.kind == Kind::Infinity;
@@ -264,8 +271,7 @@ Result Multiply(Bits aBits, Bits bBits) {
 
 Result Divide(Bits aBits, Bits bBits) {
   const Operand a = Unpack(aBits), b = Unpack(bBits);
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {kIndefinite, kInvalid};
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (auto r = Exceptional(a, b)) return *r;
   const bool negative = a.negative != b.negative;
   const uint16_t flags = DenormalFlag(a, b);
   const bool aInf = a.kind == Kind::Infinity, bInf = b.kind == Kind::Infinity;
@@ -327,8 +333,7 @@ Result RoundToWhole(Bits bits) {
 
 Result Scale(Bits aBits, Bits bBits) {
   const Operand a = Unpack(aBits), b = Unpack(bBits);
-  if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return {kIndefinite, kInvalid};
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (auto r = Exceptional(a, b)) return *r;
   const uint16_t flags = DenormalFlag(a, b);
   if (b.kind == Kind::Infinity) {
     if (a.kind == Kind::Zero && !b.negative) return {kIndefinite, static_cast<uint16_t>(flags | kInvalid)};

@@ -19,7 +19,7 @@
 namespace velmora {
 namespace {
 
-// Cases per test: a few thousand in the suite; tools/elementary_long_run.sh
+// Cases per test: a few thousand in the suite; tools/long_runs.sh
 // asks for more, with a fresh seed.
 int Cases(int suite) {
   const char* n = std::getenv("VELMORA_ELEMENTARY_CASES");

@@ -23,7 +23,7 @@ namespace {
 constexpr uint16_t kAllFlags = 0x3F;
 
 // Cases per operation and the seed: 300,000 and a fixed seed in the test
-// suite; tools/soft_extended_long_run.sh asks for millions with fresh seeds.
+// suite; tools/long_runs.sh asks for millions with fresh seeds.
 int CaseCount() {
   const char* n = std::getenv("VELMORA_DIFFERENTIAL_CASES");
   return n ? std::atoi(n) : 300000;
