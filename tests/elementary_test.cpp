@@ -103,6 +103,7 @@ TEST(ElementarySteps, LogarithmsAreCorrectlyRounded) {
     for (ExtendedBits c : {kLn2, kLg2}) {
       ExtendedBits x = i % 2 ? AimedAtMidpoint(c, rng)
                              : ExtendedBits{static_cast<uint16_t>(1 + rng() % 0x7FFE), rng() | (uint64_t{1} << 63)};
+      if (i % 16 == 2) x = {0, (rng() >> (rng() % 63)) | 1};  // subnormal
       const Extended got = c == kLn2 ? LnTimesLog2(Extended::FromBits(x)) : Lg2TimesLog2(Extended::FromBits(x));
       ASSERT_EQ(got.Bits(), ReferenceConstantTimesLog2(c, x))
           << std::hex << x.signExponent << ":" << x.mantissa;
