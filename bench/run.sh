@@ -11,7 +11,6 @@ cmake --build build-bench >/dev/null
 build-bench/bench/velmora_core_bench --benchmark_color=false "$@"
 
 # The same conversion on the software extended backend, for comparison.
-tools/install-deps.sh soft
 cmake -S . -B build-bench-soft -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
   -DVELMORA_BUILD_BENCH=ON -DVELMORA_SOFT_EXTENDED=ON >/dev/null
 cmake --build build-bench-soft --target velmora_core_bench >/dev/null

@@ -25,7 +25,7 @@ namespace {
 
 #include "elementary_tables.inc"
 
-constexpr uint16_t kQuietNaN = 0x7FFF;
+constexpr int kMaxBiased = 0x7FFF;  // infinities and NaNs
 constexpr ExtendedBits kIndefinite{0xFFFF, 0xC000000000000000u};
 constexpr ExtendedBits kLn2{0x3FFE, 0xB17217F7D1CF79ACu};     // FLDLN2
 constexpr ExtendedBits kLg2{0x3FFD, 0x9A209A84FBCFF799u};     // FLDLG2
@@ -275,7 +275,7 @@ soft::Result ConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
   const bool negative = x.signExponent & 0x8000;
   if (biased == 0 && x.mantissa == 0) return {{0xFFFF, uint64_t{1} << 63}, soft::kZeroDivide};  // −∞
   if (negative) return {kIndefinite, soft::kInvalid};
-  if (biased == kQuietNaN) return {x, 0};  // +∞
+  if (biased == kMaxBiased) return {x, 0};  // +∞
   const uint16_t denormal = IsDenormal(x) ? soft::kDenormal : 0;
   soft::Result r;
   // A power of two has a single significand bit; log2 is then the whole k.
@@ -339,7 +339,7 @@ Extended TwoToPowerMinusOne(const Extended& f) {
   const int biased = b.signExponent & 0x7FFF;
   const bool negative = b.signExponent & 0x8000;
   if (biased == 0 && b.mantissa == 0) return f;  // ±0
-  if (biased == 0x7FFF) {  // 2^∞ − 1 = ∞, 2^−∞ − 1 = −1
+  if (biased == kMaxBiased) {  // 2^∞ − 1 = ∞, 2^−∞ − 1 = −1
     return negative ? Extended::FromInt(-1) : f;
   }
   const uint16_t denormal = IsDenormal(b) ? soft::kDenormal : 0;

@@ -60,9 +60,12 @@ inline void Check(uint16_t status) {
   if (status & tReportedFaults) [[unlikely]] RaiseFault(status & tReportedFaults);
 }
 
-// The software backend's status: records an operation's flags, then checks.
+// An operation computed in software: its flags join the software backend's
+// status word (the x87 backend keeps its own), then are checked.
 inline void Record(uint16_t flags) {
+#if VELMORA_SOFT_EXTENDED
   tSoftStatus |= flags;
+#endif
   Check(flags);
 }
 

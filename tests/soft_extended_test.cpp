@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "soft_extended.h"
+#include "extended.h"
 
 namespace velmora::soft {
 
@@ -33,19 +33,8 @@ uint64_t Seed(uint64_t base) {
   return base + (s ? std::strtoull(s, nullptr, 10) : 0);
 }
 
-long double ToHost(Bits b) {
-  long double v = 0;
-  std::memcpy(&v, &b.mantissa, 8);
-  std::memcpy(reinterpret_cast<char*>(&v) + 8, &b.signExponent, 2);
-  return v;
-}
-
-Bits FromHost(long double v) {
-  Bits b;
-  std::memcpy(&b.mantissa, &v, 8);
-  std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&v) + 8, 2);
-  return b;
-}
+long double ToHost(Bits b) { return Extended::FromBits(b).Host(); }
+Bits FromHost(long double v) { return Extended::FromHost(v).Bits(); }
 
 // The unit itself, every fault masked, flags cleared before the operation.
 enum class Op { Add, Subtract, Multiply, Divide, RoundToWhole, Scale };

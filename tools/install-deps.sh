@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
-#   tools/install-deps.sh [build] [test] [bench] [ci] [screenshot] [package] [validate] [soft]
+#   tools/install-deps.sh [build] [test] [bench] [ci] [screenshot] [package] [validate]
 # "build" is always included. Uses sudo when not run as root.
 set -euo pipefail
 
@@ -15,8 +15,6 @@ declare -A sets=(
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"
-  # The software backend needs nothing beyond the build set.
-  [soft]=""
   [validate]="desktop-file-utils appstream"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"

@@ -31,8 +31,6 @@ void SpeedButton::setGlyph(const QString& normalPath, const QString& doublePath)
   update();
 }
 
-QSize SpeedButton::sizeHint() const { return {23, 22}; }
-
 void SpeedButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
   update();

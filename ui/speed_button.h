@@ -15,7 +15,6 @@ class SpeedButton : public QAbstractButton {
   // The glyph from a 16 × 16 picture and its 32 × 32 version for screens of
   // twice the density; the colour of the lower-left pixel is transparent.
   void setGlyph(const QString& normalPath, const QString& doublePath);
-  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
