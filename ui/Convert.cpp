@@ -5,11 +5,13 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QScreen>
 #include <QUrl>
 
 #include "conversion_command.h"
 #include "key_filter.h"
+#include "number_text.h"
 #include "shell.h"
 
 namespace {
@@ -44,23 +46,28 @@ class WindowFields : public velmora::ConversionView {
   Tfrm_Velmora& form_;
 };
 
-// A single-line edit on a white ground with a plain 1-pixel line border.
+// A single-line edit with a plain 1-pixel line border, on the palette's
+// ground for text.
 class PlainEdit : public QLineEdit {
  public:
   explicit PlainEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    setPalette(pal);
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QLineEdit::paintEvent(event);
+    // Four filled bands one pixel wide rather than a cosmetic pen: at a
+    // fractional scale a band always covers at least one device pixel, where
+    // a hairline on the widget's edge can fall between two and vanish.
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor line = palette().color(QPalette::WindowText);
+    const qreal w = width(), h = height();
+    p.fillRect(QRectF(0, 0, w, 1), line);
+    p.fillRect(QRectF(0, h - 1, w, 1), line);
+    p.fillRect(QRectF(0, 0, 1, h), line);
+    p.fillRect(QRectF(w - 1, 0, 1, h), line);
   }
 };
 
@@ -78,10 +85,9 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   setObjectName("frm_Velmora");
   setWindowTitle(QStringLiteral("Velmora"));
   setFixedSize(kClientWidth, kClientHeight);
-  // The background is the colour of a window's client area, as in a text field.
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Base));
-  setPalette(pal);
+  // The ground is the colour of a window's client area, the palette's ground
+  // for text, as in the fields.
+  setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   setFont(PixelFont("MS Sans Serif", 11));
 
@@ -90,11 +96,9 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     control->setGeometry(left, top, width, height);
     return control;
   };
-  auto speedButton = [&](const char* name, int l, int t, int w, int h, const char* glyph,
-                         const char* accessibleName) {
+  auto speedButton = [&](const char* name, int l, int t, int w, int h, Glyph glyph) {
     auto* b = place(new SpeedButton(this), name, l, t, w, h);
-    b->setGlyph(QString(":/glyphs/%1.xpm").arg(glyph), QString(":/glyphs/%1@2x.xpm").arg(glyph));
-    b->setAccessibleName(accessibleName);
+    b->setGlyph(glyph);
     return b;
   };
   auto label = [&](const char* name, int l, int t, int w, int h, const QString& text, int pixels) {
@@ -103,39 +107,40 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     if (pixels) lbl->setFont(PixelFont("MS Sans Serif", pixels));
     return lbl;
   };
-  auto edit = [&](const char* name, int l, int t, int w, const char* accessibleName) {
+  auto edit = [&](const char* name, int l, int t, int w) {
     auto* e = place(new PlainEdit(this), name, l, t, w, 19);
-    e->setAccessibleName(accessibleName);
     e->setMaxLength(std::numeric_limits<int>::max());
     e->installEventFilter(this);
     return e;
   };
 
-  SpeedButton1 = speedButton("SpeedButton1", 248, 63, 25, 19, "arrow_right", "convert (upper arrow)");
-  SpeedButton2 = speedButton("SpeedButton2", 248, 103, 25, 19, "arrow_right", "convert (lower arrow)");
+  SpeedButton1 = speedButton("SpeedButton1", 248, 63, 25, 19, Glyph::ArrowRight);
+  SpeedButton2 = speedButton("SpeedButton2", 248, 103, 25, 19, Glyph::ArrowRight);
   Label1 = label("Label1", 32, 64, 32, 16, "Dbm:", 13);
   Label2 = label("Label2", 32, 104, 30, 16, "Dbw:", 13);
   Label3 = label("Label3", 288, 104, 32, 16, "Dbm:", 13);
   Label4 = label("Label4", 288, 64, 30, 16, "Dbw:", 13);
-  SpeedButton3 = speedButton("SpeedButton3", 128, 144, 113, 25, "check", "convert");
+  SpeedButton3 = speedButton("SpeedButton3", 128, 144, 113, 25, Glyph::Check);
   SpeedButton3->setText(QStringLiteral("转换"));
-  SpeedButton4 = speedButton("SpeedButton4", 264, 144, 113, 25, "clear", "clear");
+  SpeedButton4 = speedButton("SpeedButton4", 264, 144, 113, 25, Glyph::CurvingBack);
   SpeedButton4->setText(QStringLiteral("清除"));
   lablogin = place(new LinkLabel(SiteAddress(), this), "lablogin", 368, 195, 103, 19);
-  lablogin->setAccessibleName("maker's site");
   // The logo at its natural size; it carries the address as a hint that is
   // never shown.
-  Image1 = place(new ClickableLabel(this), "Image1", 8, 8, 131, 45);
-  Image1->setPixmap(QPixmap(":/logo.jpg"));
+  Image1 = place(new LogoPicture({{1.0, ":/logo.png"},
+                                  {1.5, ":/logo@1.5x.png"},
+                                  {2.0, ":/logo@2x.png"},
+                                  {3.0, ":/logo@3x.png"}},
+                                 this),
+                 "Image1", 8, 8, 131, 45);
   Image1->setProperty("hint", SiteAddress());
-  Image1->setAccessibleName("maker's logo");
   Label5 = label("Label5", 80, 199, 280, 13,
                  QStringLiteral("Velmora RF tools: power converters and meters"), 0);
   Label6 = label("Label6", 144, 31, 337, 13, QStringLiteral("Velmora 射频工具：功率换算器与功率计"), 0);
-  Edt_M_MtoW = edit("Edt_M_MtoW", 67, 63, 153, "dBm input");
-  Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145, "watt result");
-  Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153, "watt input");
-  Edt_M_WtoM = edit("Edt_M_WtoM", 323, 103, 145, "dBm result");
+  Edt_M_MtoW = edit("Edt_M_MtoW", 67, 63, 153);
+  Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145);
+  Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153);
+  Edt_M_WtoM = edit("Edt_M_WtoM", 323, 103, 145);
   setTabOrder(Edt_M_MtoW, Edt_W_MtoW);
   setTabOrder(Edt_W_MtoW, Edt_W_WtoM);
   setTabOrder(Edt_W_WtoM, Edt_M_WtoM);
@@ -144,11 +149,57 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton3Click(b); });
   }
   connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
-  for (ClickableLabel* l : {static_cast<ClickableLabel*>(lablogin), Image1}) {
+  for (ClickableLabel* l : {static_cast<ClickableLabel*>(lablogin), static_cast<ClickableLabel*>(Image1)}) {
     connect(l, &ClickableLabel::clicked, this, [this, l] { labloginClick(l); });
   }
 
+  // The keyboard's way to the conversion command, also while typing.
+  SpeedButton3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  auto* keypadEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+  connect(keypadEnter, &QShortcut::activated, SpeedButton3, &QAbstractButton::animateClick);
+
+  DescribeForScreenReaders();
   Edt_M_MtoW->setFocus(Qt::OtherFocusReason);
+  KeepCentred(this, QGuiApplication::primaryScreen()->geometry());
+}
+
+void Tfrm_Velmora::DescribeForScreenReaders() {
+  // Each field is labelled by the label beside it; its name and description
+  // say, in the interface's language, which quantity it holds.
+  const struct {
+    QLabel* label;
+    QLineEdit* edit;
+    QString name, description;
+  } fields[] = {
+      {Label1, Edt_M_MtoW, "Dbm 输入", "要换算为瓦特的 Dbm 数值"},
+      {Label4, Edt_W_MtoW, "Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特"},
+      {Label2, Edt_W_WtoM, "Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特"},
+      {Label3, Edt_M_WtoM, "Dbm 结果", "由瓦特换算得到的 Dbm 数值"},
+  };
+  for (const auto& f : fields) {
+    f.label->setBuddy(f.edit);
+    f.edit->setAccessibleName(f.name);
+    f.edit->setAccessibleDescription(f.description);
+  }
+  const QString converts = QStringLiteral("换算两行的输入数值（Ctrl+Return）");
+  const struct {
+    SpeedButton* button;
+    QString name, description;
+  } buttons[] = {
+      {SpeedButton1, "转换（上行箭头）", converts},
+      {SpeedButton2, "转换（下行箭头）", converts},
+      {SpeedButton3, "转换", converts},
+      {SpeedButton4, "清除", "清空全部四个数值框"},
+  };
+  for (const auto& b : buttons) {
+    b.button->setAccessibleName(b.name);
+    b.button->setAccessibleDescription(b.description);
+  }
+  const QString opens = QStringLiteral("在浏览器中打开 ") + SiteAddress();
+  lablogin->setAccessibleName(SiteAddress());
+  lablogin->setAccessibleDescription(opens);
+  Image1->setAccessibleName(QStringLiteral("Velmora 标志"));
+  Image1->setAccessibleDescription(opens);
 }
 
 void Tfrm_Velmora::SpeedButton3Click(QObject*) {
@@ -172,10 +223,12 @@ void Tfrm_Velmora::labloginClick(QObject*) {
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(sender);
+  const char32_t separator =
+      QString::fromUtf8(velmora::CurrentDecimalSeparator().Text()).toUcs4().value(0, U'.');
   if (event->type() == QEvent::InputMethod) {
     // Input-method commits pass character by character too.
     auto* im = static_cast<QInputMethodEvent*>(event);
-    const QString accepted = AcceptedCharacters(im->commitString());
+    const QString accepted = AcceptedCharacters(im->commitString(), separator);
     if (accepted == im->commitString()) return false;
     QInputMethodEvent filtered(im->preeditString(), im->attributes());
     filtered.setCommitString(accepted, im->replacementStart(), im->replacementLength());
@@ -187,12 +240,12 @@ bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
   if (!c) return false;  // no character: Delete, arrows, Shift+Insert, ...
   if (key->text().size() > 1 && !key->modifiers().testFlag(Qt::ControlModifier)) {
     // A key that produces several characters (a compose sequence, say).
-    const QString accepted = AcceptedCharacters(key->text());
+    const QString accepted = AcceptedCharacters(key->text(), separator);
     if (accepted == key->text()) return false;
     if (!accepted.isEmpty()) edit->insert(accepted);
     return true;
   }
-  return !IsAcceptedCharacter(*c);
+  return !IsAcceptedCharacter(*c, separator);
 }
 
 bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {
@@ -202,16 +255,4 @@ bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {
     return Edt_M_MtoWKeyPress(watched, event);
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void Tfrm_Velmora::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  // Centred on the whole primary screen, the frame included, never off its
-  // top or left edge.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const QSize frame = frameGeometry().size();
-  move(screen.left() + std::max(0, (screen.width() - frame.width()) / 2),
-       screen.top() + std::max(0, (screen.height() - frame.height()) / 2));
 }

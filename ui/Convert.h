@@ -25,7 +25,7 @@ class Tfrm_Velmora : public QWidget {
   SpeedButton* SpeedButton3;
   SpeedButton* SpeedButton4;
   LinkLabel* lablogin;
-  ClickableLabel* Image1;
+  LogoPicture* Image1;
   QLabel* Label5;
   QLabel* Label6;
   QLineEdit* Edt_M_MtoW;
@@ -47,8 +47,7 @@ class Tfrm_Velmora : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
-  bool centred_ = false;
+  void DescribeForScreenReaders();
 };

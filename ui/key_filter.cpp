@@ -32,14 +32,14 @@ std::optional<char32_t> KeyCharacter(const QKeyEvent& event) {
   return text.toUcs4().value(0);
 }
 
-bool IsAcceptedCharacter(char32_t c) {
-  return c == 8 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
+bool IsAcceptedCharacter(char32_t c, char32_t separator) {
+  return c == 8 || c == U'-' || c == U'.' || c == separator || (c >= U'0' && c <= U'9');
 }
 
-QString AcceptedCharacters(const QString& text) {
+QString AcceptedCharacters(const QString& text, char32_t separator) {
   QString out;
   for (char32_t c : text.toUcs4()) {
-    if (IsAcceptedCharacter(c)) out += QString::fromUcs4(&c, 1);
+    if (IsAcceptedCharacter(c, separator)) out += QString::fromUcs4(&c, 1);
   }
   return out;
 }

@@ -2,6 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "readable_colour.h"
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -23,6 +30,49 @@ void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   // The first press and release of a double click have clicked already.
   pressed_ = false;
   event->accept();
+}
+
+namespace {
+
+// Where a hint opens: right of the pointer and below its arrow, or this far
+// above the pointer when there is no room below.
+constexpr QPoint kHintOffset{2, 18};
+constexpr int kHintGap = 2;
+
+QImage ReadPng(const QString& path) {
+  // The format is given, so no other image decoder is ever loaded to guess it.
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+}  // namespace
+
+LogoPicture::LogoPicture(QMap<qreal, QString> pictures, QWidget* parent)
+    : ClickableLabel(parent), pictures_(std::move(pictures)) {
+  QImageReader natural(pictures_.value(1.0), "png");
+  natural_ = natural.size();
+}
+
+QImage LogoPicture::picture(qreal ratio) const {
+  if (ratio == cachedRatio_) return cached_;
+  // The smallest version made for at least this ratio, scaled down smoothly
+  // when the ratio lies between two versions; the largest one above them.
+  auto made = pictures_.lowerBound(ratio);
+  if (made == pictures_.end()) --made;
+  QImage image = ReadPng(made.value());
+  const QSize device(int(std::lround(natural_.width() * ratio)),
+                     int(std::lround(natural_.height() * ratio)));
+  if (image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image.setDevicePixelRatio(ratio);
+  cached_ = image;
+  cachedRatio_ = ratio;
+  return cached_;
+}
+
+void LogoPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
 }
 
 LinkLabel::LinkLabel(const QString& address, QWidget* parent)
@@ -49,10 +99,9 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
   font.setPixelSize(15);
   font.setUnderline(true);
   setFont(font);
-  QPalette pal = palette();
-  pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  setPalette(pal);
   setAutoFillBackground(false);
+  setForegroundRole(QPalette::WindowText);
+  FollowGround();
   setCursor(Qt::PointingHandCursor);
   pause_.setSingleShot(true);
   pause_.setInterval(kHintPauseMs);
@@ -60,6 +109,21 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
   shown_.setSingleShot(true);
   shown_.setInterval(kHintShowMs);
   connect(&shown_, &QTimer::timeout, this, &LinkLabel::hideHint);
+}
+
+void LinkLabel::FollowGround() {
+  const QWidget* behind = parentWidget() ? parentWidget() : this;
+  const QColor ink = ReadableOn(kLinkBlue, behind->palette().color(behind->backgroundRole()), kTextContrast);
+  if (palette().color(foregroundRole()) == ink) return;
+  QPalette pal = palette();
+  pal.setColor(foregroundRole(), ink);
+  setPalette(pal);
+}
+
+void LinkLabel::changeEvent(QEvent* event) {
+  ClickableLabel::changeEvent(event);
+
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) FollowGround();
 }
 
 void LinkLabel::enterEvent(QEnterEvent* event) {
@@ -75,7 +139,17 @@ void LinkLabel::leaveEvent(QEvent* event) {
 
 void LinkLabel::showHint() {
   hintWindow_.adjustSize();
-  hintWindow_.move(QCursor::pos() + QPoint(2, 18));
+  // Below and right of the pointer as tool tips go; above it or further
+  // left where that would leave the screen, so the hint is always whole.
+  const QPoint pointer = QCursor::pos();
+  const QScreen* screen = QGuiApplication::screenAt(pointer);
+  const QRect bounds = (screen ? screen : this->screen())->geometry();
+  const QSize size = hintWindow_.size();
+  QPoint at = pointer + kHintOffset;
+  if (at.y() + size.height() > bounds.bottom() + 1) at.setY(pointer.y() - kHintGap - size.height());
+  at.setX(std::clamp(at.x(), bounds.left(), std::max(bounds.left(), bounds.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), bounds.top(), std::max(bounds.top(), bounds.bottom() + 1 - size.height())));
+  hintWindow_.move(at);
   hintWindow_.show();
   shown_.start();
   qApp->installEventFilter(this);

@@ -1,7 +1,9 @@
 // The maker's link: the link label `lablogin` and the clickable logo `Image1`.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QTimer>
 
 // A label that reports a left click (press on it, release inside it). A
@@ -11,6 +13,8 @@ class ClickableLabel : public QLabel {
 
  public:
   explicit ClickableLabel(QWidget* parent = nullptr);
+  // A click from elsewhere: a screen reader's Press action.
+  void click() { emit clicked(); }
 
  signals:
   void clicked();
@@ -24,6 +28,30 @@ class ClickableLabel : public QLabel {
   bool pressed_ = false;
 };
 
+// The logo `Image1`: a picture shown at its natural size, drawn from the
+// version made for the screen's pixel density (the logo at scale 1, and
+// renderings at larger ratios), so that it stays sharp at any scale factor.
+class LogoPicture : public ClickableLabel {
+  Q_OBJECT
+
+ public:
+  // `pictures` maps a ratio to the resource path of the logo made for it;
+  // the picture at ratio 1 gives the natural size.
+  explicit LogoPicture(QMap<qreal, QString> pictures, QWidget* parent = nullptr);
+  QSize naturalSize() const { return natural_; }
+  // The logo as it is painted at `ratio` device pixels per pixel.
+  QImage picture(qreal ratio) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QMap<qreal, QString> pictures_;
+  QSize natural_;
+  mutable QImage cached_;
+  mutable qreal cachedRatio_ = 0;
+};
+
 // The link label: its text in blue underlined "Times New Roman" of 15 pixels,
 // 1 pixel inside its top-left corner, never wrapped, on a transparent ground,
 // under a pointing hand. After the pointer has rested on it for 500 ms it
@@ -35,6 +63,8 @@ class LinkLabel : public ClickableLabel {
  public:
   static constexpr int kHintPauseMs = 500;
   static constexpr int kHintShowMs = 2500;
+  // The link's blue, kept wherever it is readable on the window's ground.
+  static constexpr QColor kLinkBlue{0, 0, 255};
 
   explicit LinkLabel(const QString& address, QWidget* parent = nullptr);
   QString hint() const { return hint_; }
@@ -44,9 +74,12 @@ class LinkLabel : public ClickableLabel {
  protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The link's colour: its blue, or a lighter one on a dark ground.
+  void FollowGround();
   void showHint();
   void hideHint();
   QString hint_;

@@ -5,21 +5,36 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <cmath>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "accessibility.h"
 #include "extended.h"
 #include "number_text.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Velmora");
+const QString kDesktopEntryId = QStringLiteral(VELMORA_DESKTOP_ENTRY_ID);
+
+// Room for the window manager's caption: its title font may be up to half as
+// large again as the application's bold font, and its frame holds an icon
+// and three buttons of up to 24 pixels with some padding.
+constexpr double kTitleFontAllowance = 1.5;
+constexpr int kFrameButtonsRoom = 4 * 24 + 2 * 12;
+// Between the icon of the error box and its message.
+constexpr int kIconGap = 12;
 
 // Runs a modal box; afterwards the owner's window and its focused field are
 // active again, with nothing selected in the field. (Without a window manager
@@ -36,19 +51,72 @@ void RunModal(QWidget* owner, Box&& runBox) {
   }
 }
 
-class UserMessageBox : public QDialog {
+// A line break is allowed after any character of a word too wide for
+// `width`: zero-width spaces, which draw nothing, between its characters.
+QString BreakableAnywhere(const QString& text, const QFontMetrics& metrics, int width) {
+  static const QRegularExpression kWord(QStringLiteral("\\S+"));
+  QString out;
+  qsizetype copied = 0;
+  for (auto it = kWord.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch word = it.next();
+    if (metrics.horizontalAdvance(word.captured()) <= width) continue;
+    out += QStringView(text).mid(copied, word.capturedStart() - copied);
+    const QList<uint> characters = word.captured().toUcs4();
+    for (uint c : characters) {
+      out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+      out += QChar(0x200B);
+    }
+    copied = word.capturedEnd();
+  }
+  return out + text.mid(copied);
+}
+
+// The user message box and the error box: the application title, an
+// optional icon, the message word-wrapped to at most half the screen's width
+// (and at any character where a word alone is wider), scrolled beyond half
+// its height, and one centred "OK" that is the default and cancel button.
+class MessageBox : public QDialog {
  public:
-  UserMessageBox(QWidget* owner, const QString& text)
+  MessageBox(QWidget* owner, const QString& text, QStyle::StandardPixmap icon)
       : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(kTitle);
-    const QRect screen = (owner ? owner->screen() : QGuiApplication::primaryScreen())->geometry();
-    auto* label = new QLabel(text, this);
+    const QRect screen = ScreenOf(owner);
+    const int maxWidth = screen.width() / 2, maxHeight = screen.height() / 2;
+    auto* label = new QLabel(this);
     label->setObjectName("message");
     label->setFont(WithInterfaceFallback(QApplication::font("QMessageBox")));
     label->setWordWrap(true);
-    label->setMaximumWidth(screen.width() / 2);
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setText(BreakableAnywhere(text, label->fontMetrics(), maxWidth));
+    // A screen reader reads the message as it was given.
+    label->setAccessibleName(text);
+    label->setMaximumWidth(maxWidth);
+    label->setProperty("message", text);
+    const int width = std::min(label->sizeHint().width(), maxWidth);
+    const int height = label->heightForWidth(width);
+    auto* area = new QScrollArea(this);
+    area->setObjectName("messageArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->viewport()->setBackgroundRole(QPalette::Window);
+    const int scrollBar = height > maxHeight ? area->verticalScrollBar()->sizeHint().width() : 0;
+    area->setFixedSize(width + scrollBar, std::min(height, maxHeight));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kIconGap);
+    if (icon != QStyle::SP_CustomBase) {
+      auto* iconLabel = new QLabel(this);
+      iconLabel->setObjectName("icon");
+      const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+      iconLabel->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
+      iconLabel->setAlignment(Qt::AlignTop);
+      row->addWidget(iconLabel, 0, Qt::AlignTop);
+    }
+    row->addWidget(area);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -60,25 +128,86 @@ class UserMessageBox : public QDialog {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setContentsMargins(18, 16, 18, 12);
     layout->setSpacing(16);
-    layout->addWidget(label);
+    layout->addLayout(row);
     layout->addLayout(buttons);
+    // Wide enough that the window manager can show the whole caption
+    // beside its buttons.
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(CaptionRoom(*this) - margins.left() - margins.right());
     adjustSize();
-    move(screen.center() - rect().center());
+    KeepCentred(this, screen);
   }
 };
 
 }  // namespace
 
+int CaptionRoom(const QWidget& window) {
+  QFont title = QApplication::font();
+  title.setBold(true);
+  const int caption = QFontMetrics(title).horizontalAdvance(window.windowTitle());
+  return int(std::ceil(caption * kTitleFontAllowance)) + kFrameButtonsRoom;
+}
+
+void KeepCentred(QWidget* window, const QRect& screen) {
+  // The frame's size is known only once the window manager has framed the
+  // window, after it is first shown; until then Qt counts no frame. The
+  // window is centred again each time the frame it is known by changes (a
+  // move by the user leaves the frame alone and so is left alone).
+  class Centring : public QObject {
+   public:
+    Centring(QWidget* window, const QRect& screen) : QObject(window), window_(window), screen_(screen) {
+      window->installEventFilter(this);
+      Centre();
+    }
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+          if (Margins() != used_) Centre();
+          break;
+        default:
+          break;
+      }
+      return false;
+    }
+
+   private:
+    QMargins Margins() const {
+      const QRect frame = window_->frameGeometry(), client = window_->geometry();
+      return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+              frame.bottom() - client.bottom()};
+    }
+    void Centre() {
+      used_ = Margins();
+      const QSize frame = window_->size().grownBy(used_);
+      window_->move(screen_.left() + std::max(0, (screen_.width() - frame.width()) / 2),
+                    screen_.top() + std::max(0, (screen_.height() - frame.height()) / 2));
+    }
+    QWidget* window_;
+    QRect screen_;
+    QMargins used_{-1, -1, -1, -1};
+  };
+  new Centring(window, screen);
+}
+
+QRect ScreenOf(const QWidget* owner) {
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  return screen->geometry();
+}
+
 void ShowErrorBox(QWidget* owner, const QString& text) {
   RunModal(owner, [&] {
-    QMessageBox box(QMessageBox::Critical, kTitle, text, QMessageBox::Ok, owner);
+    MessageBox box(owner, text, QStyle::SP_MessageBoxCritical);
     box.exec();
   });
 }
 
 void ShowUserMessage(QWidget* owner, const QString& text) {
   RunModal(owner, [&] {
-    UserMessageBox box(owner, text);
+    MessageBox box(owner, text, QStyle::SP_CustomBase);
     box.exec();  // Escape and the close button reject, Enter and OK accept
   });
 }
@@ -97,12 +226,21 @@ class LocaleWatcher : public QObject {
 }  // namespace
 
 void InitialiseShell() {
-  QApplication::setApplicationName("velmora");
+  // The desktop entry's ID names the program to the desktop: the Wayland
+  // app_id and the class of the X11 WM_CLASS, by which task bars find the
+  // entry's icon and name.
+  QApplication::setApplicationName(kDesktopEntryId);
+  QGuiApplication::setDesktopFileName(kDesktopEntryId);
   QApplication::setApplicationDisplayName(kTitle);
   // The program icon, for the task bar and the task switcher.
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addFile(QString(":/icons/velmora-%1.png").arg(size));
+  for (int size : {16, 32, 48, 64}) {
+    QImageReader reader(QString(":/icons/velmora-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
   QApplication::setWindowIcon(icon);
+  InstallAccessibleRoles();
   // Metric-compatible substitutes for the window's fonts.
   QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");

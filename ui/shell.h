@@ -9,16 +9,28 @@
 
 #include "conversion_command.h"
 
+class QRect;
 class QWidget;
 
-// Modal box with the critical icon, one OK button and the application title.
+// Modal box with the critical icon, the application title, the text and one
+// centred "OK" (default and cancel), centred on the screen and never larger
+// than half of it (a longer text wraps at any character and scrolls).
 // Afterwards `owner`'s window and its focused field are active again.
 void ShowErrorBox(QWidget* owner, const QString& text);
 
-// Modal box with no icon, the application title, the text word-wrapped to at
-// most half the screen width and one centred "OK" (default and cancel); it
-// is centred on the screen.
+// The same box without an icon.
 void ShowUserMessage(QWidget* owner, const QString& text);
+
+// Centres a top-level window's frame on `screen` now and again whenever the
+// window manager gives it a frame of another size.
+void KeepCentred(QWidget* window, const QRect& screen);
+
+// The width a window needs for the window manager to show its whole caption
+// beside the frame's buttons.
+int CaptionRoom(const QWidget& window);
+
+// The geometry of the screen `owner` is on, or of the primary screen.
+QRect ScreenOf(const QWidget* owner);
 
 // Runs an event handler of `owner`: the silent stop is dropped, any other
 // failure is shown in the error box, and the program goes on. No exception

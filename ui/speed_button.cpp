@@ -1,21 +1,15 @@
 #include "speed_button.h"
 
-#include <QImage>
+#include <QEvent>
 #include <QPainter>
+#include <cmath>
+
+#include "readable_colour.h"
 
 namespace {
 
 constexpr int kGlyphSize = 16;
 constexpr int kSpacing = 4;  // between glyph and caption
-
-QPixmap TransparentGlyph(const QString& path) {
-  QImage image(path);
-  if (image.isNull()) return {};
-  QPixmap pixmap = QPixmap::fromImage(image);
-  pixmap.setMask(QBitmap::fromImage(
-      image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
-  return pixmap;
-}
 
 }  // namespace
 
@@ -24,11 +18,34 @@ SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover);
 }
 
-void SpeedButton::setGlyph(const QString& normalPath, const QString& doublePath) {
-  glyph_ = TransparentGlyph(normalPath);
-  glyph2x_ = TransparentGlyph(doublePath);
-  glyph2x_.setDevicePixelRatio(2.0);
+void SpeedButton::setGlyph(Glyph glyph) {
+  glyph_ = glyph;
+  cachedRatio_ = 0;
   update();
+}
+
+QColor SpeedButton::ground() const {
+  const QWidget* behind = parentWidget() ? parentWidget() : this;
+  return behind->palette().color(behind->backgroundRole());
+}
+
+QImage SpeedButton::glyphImage(qreal ratio) const {
+  if (!glyph_) return {};
+  const QColor ground = this->ground();
+  if (ratio != cachedRatio_ || ground.rgb() != cachedGround_) {
+    const QColor ink = ReadableOn(GlyphColour(*glyph_), ground, kGraphicContrast);
+    const int pixels = int(std::lround(kGlyphSize * ratio));
+    cached_ = DrawGlyph(*glyph_, pixels, ink);
+    cached_.setDevicePixelRatio(qreal(pixels) / kGlyphSize);
+    cachedRatio_ = ratio;
+    cachedGround_ = ground.rgb();
+  }
+  return cached_;
+}
+
+void SpeedButton::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) update();
 }
 
 void SpeedButton::enterEvent(QEnterEvent* event) {
@@ -61,7 +78,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
   }
 
-  const QPixmap& glyph = devicePixelRatioF() >= 1.5 && !glyph2x_.isNull() ? glyph2x_ : glyph_;
+  const QImage glyph = glyphImage(devicePixelRatioF());
   const QString caption = text();
   const QFontMetrics metrics(font());
   const int glyphWidth = glyph.isNull() ? 0 : kGlyphSize;
@@ -70,11 +87,12 @@ void SpeedButton::paintEvent(QPaintEvent*) {
   const int shift = pressed ? 1 : 0;
   int x = (r.width() - (glyphWidth + gap + captionWidth)) / 2 + shift;
   if (glyphWidth) {
-    p.drawPixmap(QRect(x, (r.height() - kGlyphSize) / 2 + shift, kGlyphSize, kGlyphSize), glyph);
+    p.drawImage(QRect(x, (r.height() - kGlyphSize) / 2 + shift, kGlyphSize, kGlyphSize), glyph);
     x += glyphWidth + gap;
   }
   if (captionWidth) {
-    p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    // The caption stands on the window's ground, in the colour made for it.
+    p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const int height = metrics.height();
     p.drawText(QRect(x, (r.height() - height) / 2 + shift, captionWidth, height),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);

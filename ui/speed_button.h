@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPixmap>
+#include <QImage>
+#include <optional>
+
+#include "glyphs.h"
 
 class SpeedButton : public QAbstractButton {
   Q_OBJECT
@@ -12,15 +15,23 @@ class SpeedButton : public QAbstractButton {
  public:
   explicit SpeedButton(QWidget* parent = nullptr);
 
-  // The glyph from a 16 × 16 picture and its 32 × 32 version for screens of
-  // twice the density; the colour of the lower-left pixel is transparent.
-  void setGlyph(const QString& normalPath, const QString& doublePath);
+  // The 16 × 16 glyph, drawn at the screen's pixel density in its own colour,
+  // or a lighter or darker shade of it where the ground behind the button
+  // would swallow that colour.
+  void setGlyph(Glyph glyph);
+  // The glyph as it is painted now, at `ratio` device pixels per pixel.
+  QImage glyphImage(qreal ratio) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  QPixmap glyph_, glyph2x_;
+  QColor ground() const;
+  std::optional<Glyph> glyph_;
+  mutable QImage cached_;  // the last glyph drawn, for its ratio and ground
+  mutable qreal cachedRatio_ = 0;
+  mutable QRgb cachedGround_ = 0;
 };

@@ -59,7 +59,7 @@ class LinkTest : public QObject {
     QCOMPARE(form->lablogin->text(), address);
   }
 
-  void linkLooksAsSpecified() {
+  void linkIsBlueUnderlinedSerif() {
     LinkLabel* link = form->lablogin;
     QCOMPARE(link->geometry(), QRect(368, 195, 103, 19));
     QCOMPARE(link->font().family(), QString("Times New Roman"));
@@ -77,11 +77,11 @@ class LinkTest : public QObject {
     // The whole address fits the label's width.
     QVERIFY(QFontMetrics(link->font()).horizontalAdvance(link->text()) + 2 <= link->width());
     // Drawn from 1 pixel inside the top-left corner, in blue, on the window's ground.
-    const QImage image = link->grab().toImage();
+    const QImage image = form->grab(link->geometry()).toImage();
     int firstInk = -1;
     for (int x = 0; x < image.width() && firstInk < 0; ++x) {
       for (int y = 0; y < image.height(); ++y) {
-        if (image.pixel(x, y) != form->palette().color(QPalette::Window).rgb()) {
+        if (image.pixel(x, y) != form->palette().color(form->backgroundRole()).rgb()) {
           firstInk = x;
           break;
         }
@@ -91,9 +91,10 @@ class LinkTest : public QObject {
   }
 
   void logoAtItsNaturalSize() {
-    ClickableLabel* logo = form->Image1;
+    LogoPicture* logo = form->Image1;
     QCOMPARE(logo->geometry(), QRect(8, 8, 131, 45));
-    QCOMPARE(logo->pixmap().size(), QSize(131, 45));
+    QCOMPARE(logo->naturalSize(), QSize(131, 45));
+    QCOMPARE(logo->picture(1.0).size(), QSize(131, 45));
     QCOMPARE(logo->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
     QVERIFY(logo->toolTip().isEmpty());  // its hint is never shown

@@ -3,6 +3,7 @@
 // boxes.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -30,6 +32,7 @@ struct BoxSeen {
   bool okIsDefault = false;
   QRect geometry;
   int labelMaximumWidth = 0;
+  int minimumWidth = 0, captionRoom = 0;
   QWidget* focusUnderBox = nullptr;
 };
 
@@ -56,14 +59,13 @@ class BoxWatcher : public QObject {
       s.buttons << b->text().remove('&');
       if (b->isDefault()) s.okIsDefault = true;
     }
-    if (auto* mb = qobject_cast<QMessageBox*>(box)) {
-      s.text = mb->text();
-      s.icon = mb->icon();
-    } else if (auto* label = box->findChild<QLabel*>("message")) {
-      s.text = label->text();
+    if (auto* label = box->findChild<QLabel*>("message")) {
+      s.text = label->accessibleName();
       s.labelMaximumWidth = label->maximumWidth();
-      s.icon = box->findChildren<QLabel*>().size() == 1 ? QMessageBox::NoIcon : QMessageBox::Information;
     }
+    s.icon = box->findChild<QLabel*>("icon") ? QMessageBox::Critical : QMessageBox::NoIcon;
+    s.minimumWidth = box->minimumWidth();
+    s.captionRoom = CaptionRoom(*box);
     seen << s;
     if (close_) {
       close_(box);
@@ -73,6 +75,15 @@ class BoxWatcher : public QObject {
   }
   QTimer timer_;
   std::function<void(QWidget*)> close_;
+};
+
+// The decimal separator in force while it lives.
+class SeparatorScope {
+ public:
+  explicit SeparatorScope(const QString& separator) {
+    velmora::SetDecimalSeparator(velmora::DecimalSeparator::FromSetting(separator.toStdString()));
+  }
+  ~SeparatorScope() { velmora::SetDecimalSeparator(velmora::DecimalSeparator::Dot()); }
 };
 
 struct Control {
@@ -137,7 +148,9 @@ class WindowTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("Velmora"));
     QCOMPARE(QApplication::applicationDisplayName(), QString("Velmora"));
     QCOMPARE(form->pos(), QPoint((1024 - 491) / 2, (768 - 220) / 2));
-    QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Base));
+    // The ground of the window is the palette's ground for text, as in the fields.
+    QCOMPARE(form->backgroundRole(), QPalette::Base);
+    QVERIFY(form->autoFillBackground());
   }
 
   void everyControlInCreationOrderAtItsPlace() {
@@ -186,11 +199,56 @@ class WindowTest : public QObject {
       QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     }
     for (QLabel* l : form->findChildren<QLabel*>()) QCOMPARE(l->focusPolicy(), Qt::NoFocus);
-    QMap<QString, QString> names{{"Edt_M_MtoW", "dBm input"}, {"Edt_W_MtoW", "watt result"},
-                                 {"Edt_W_WtoM", "watt input"}, {"Edt_M_WtoM", "dBm result"},
-                                 {"SpeedButton3", "convert"}, {"SpeedButton4", "clear"}};
-    for (auto it = names.begin(); it != names.end(); ++it) {
-      QCOMPARE(form->findChild<QWidget*>(it.key())->accessibleName(), it.value());
+  }
+
+  void screenReadersHearChinese_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("labelledBy");
+    QTest::addColumn<int>("role");
+    const int edit = QAccessible::EditableText, button = QAccessible::Button;
+    const QString converts = "换算两行的输入数值（Ctrl+Return）";
+    const QString opens = "在浏览器中打开 " + Tfrm_Velmora::SiteAddress();
+    QTest::newRow("dBm input") << "Edt_M_MtoW" << "Dbm 输入" << "要换算为瓦特的 Dbm 数值" << "Label1" << edit;
+    QTest::newRow("watt result") << "Edt_W_MtoW" << "Dbw 结果" << "由 Dbm 换算得到的功率，单位为瓦特" << "Label4" << edit;
+    QTest::newRow("watt input") << "Edt_W_WtoM" << "Dbw 输入" << "要换算为 Dbm 的功率，单位为瓦特" << "Label2" << edit;
+    QTest::newRow("dBm result") << "Edt_M_WtoM" << "Dbm 结果" << "由瓦特换算得到的 Dbm 数值" << "Label3" << edit;
+    QTest::newRow("upper arrow") << "SpeedButton1" << "转换（上行箭头）" << converts << "" << button;
+    QTest::newRow("lower arrow") << "SpeedButton2" << "转换（下行箭头）" << converts << "" << button;
+    QTest::newRow("convert") << "SpeedButton3" << "转换" << converts << "" << button;
+    QTest::newRow("clear") << "SpeedButton4" << "清除" << "清空全部四个数值框" << "" << button;
+    QTest::newRow("link") << "lablogin" << Tfrm_Velmora::SiteAddress() << opens << "" << int(QAccessible::Link);
+    QTest::newRow("logo") << "Image1" << "Velmora 标志" << opens << "" << int(QAccessible::Graphic);
+    QTest::newRow("window") << "frm_Velmora" << "Velmora" << "" << "" << int(QAccessible::Window);
+  }
+
+  void screenReadersHearChinese() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, labelledBy);
+    QFETCH(int, role);
+    QWidget* widget = control == form->objectName() ? form : form->findChild<QWidget*>(control);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(a);
+    QCOMPARE(a->text(QAccessible::Name), name);
+    QCOMPARE(a->text(QAccessible::Description), description);
+    QCOMPARE(int(a->role()), role);
+    QStringList labels;
+    for (const auto& [other, relation] : a->relations(QAccessible::Label)) {
+      labels << other->object()->objectName();
+    }
+    QCOMPARE(labels, labelledBy.isEmpty() ? QStringList{} : QStringList{labelledBy});
+  }
+
+  void screenReadersPressTheLinkAndTheLogo() {
+    for (QWidget* w : {static_cast<QWidget*>(form->lablogin), static_cast<QWidget*>(form->Image1)}) {
+      QSignalSpy clicked(w, SIGNAL(clicked()));
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      QCOMPARE(a->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+      a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QCOMPARE(clicked.size(), 1);
     }
   }
 
@@ -227,30 +285,38 @@ class WindowTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");    // the event's text
+    QTest::addColumn<int>("cursorBack");  // characters the cursor stands before the end
+    QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("after");
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    QTest::newRow("digit") << "1" << int(Qt::Key_7) << none << "7" << "17";
-    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-" << "1-";
-    QTest::newRow("dot") << "1" << int(Qt::Key_Period) << none << "." << "1.";
-    QTest::newRow("keypad digit") << "" << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << "5";
-    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a" << "1";
-    QTest::newRow("e") << "1" << int(Qt::Key_E) << none << "e" << "1";
-    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " " << "1";
-    QTest::newRow("plus") << "1" << int(Qt::Key_Plus) << shift << "+" << "1";
-    QTest::newRow("comma") << "1" << int(Qt::Key_Comma) << none << "," << "1";
-    QTest::newRow("fullwidth digit") << "1" << int(Qt::Key_unknown) << none << "５" << "1";
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "\b" << "1";
-    QTest::newRow("ctrl+backspace") << "12" << int(Qt::Key_Backspace) << ctrl << "\b" << "12";
-    QTest::newRow("ctrl+v (Qt Test)") << "1" << int(Qt::Key_V) << ctrl << "v" << "1";
-    QTest::newRow("ctrl+v (X11)") << "1" << int(Qt::Key_V) << ctrl << "\x16" << "1";
-    QTest::newRow("ctrl+a then digit") << "12" << int(Qt::Key_A) << ctrl << "a" << "12";
-    QTest::newRow("ctrl+z") << "12" << int(Qt::Key_Z) << ctrl << "z" << "12";
-    QTest::newRow("shift+insert pastes") << "1" << int(Qt::Key_Insert) << shift << "" << "1a b";
-    QTest::newRow("delete, empty text") << "12" << int(Qt::Key_Delete) << none << "" << "1";
-    QTest::newRow("delete, X11 text") << "12" << int(Qt::Key_Delete) << none << "\x7f" << "1";
-    QTest::newRow("enter") << "1" << int(Qt::Key_Return) << none << "\r" << "1";
-    QTest::newRow("escape") << "1" << int(Qt::Key_Escape) << none << "\x1b" << "1";
-    QTest::newRow("two characters") << "" << int(Qt::Key_unknown) << none << "1x2" << "12";
+    QTest::newRow("digit") << "1" << int(Qt::Key_7) << none << "7" << 0 << "." << "17";
+    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-" << 0 << "." << "1-";
+    QTest::newRow("dot") << "1" << int(Qt::Key_Period) << none << "." << 0 << "." << "1.";
+    QTest::newRow("keypad digit") << "" << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << 0 << "." << "5";
+    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a" << 0 << "." << "1";
+    QTest::newRow("e") << "1" << int(Qt::Key_E) << none << "e" << 0 << "." << "1";
+    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " " << 0 << "." << "1";
+    QTest::newRow("plus") << "1" << int(Qt::Key_Plus) << shift << "+" << 0 << "." << "1";
+    QTest::newRow("comma") << "1" << int(Qt::Key_Comma) << none << "," << 0 << "." << "1";
+    QTest::newRow("fullwidth digit") << "1" << int(Qt::Key_unknown) << none << "５" << 0 << "." << "1";
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "\b" << 0 << "." << "1";
+    QTest::newRow("ctrl+backspace") << "12" << int(Qt::Key_Backspace) << ctrl << "\b" << 0 << "." << "12";
+    QTest::newRow("ctrl+v (Qt Test)") << "1" << int(Qt::Key_V) << ctrl << "v" << 0 << "." << "1";
+    QTest::newRow("ctrl+v (X11)") << "1" << int(Qt::Key_V) << ctrl << "\x16" << 0 << "." << "1";
+    QTest::newRow("ctrl+a then digit") << "12" << int(Qt::Key_A) << ctrl << "a" << 0 << "." << "12";
+    QTest::newRow("ctrl+z") << "12" << int(Qt::Key_Z) << ctrl << "z" << 0 << "." << "12";
+    QTest::newRow("shift+insert pastes") << "1" << int(Qt::Key_Insert) << shift << "" << 0 << "." << "1a b";
+    QTest::newRow("delete, empty text") << "12" << int(Qt::Key_Delete) << none << "" << 1 << "." << "1";
+    QTest::newRow("delete, X11 text") << "12" << int(Qt::Key_Delete) << none << "\x7f" << 1 << "." << "1";
+    QTest::newRow("enter") << "1" << int(Qt::Key_Return) << none << "\r" << 0 << "." << "1";
+    QTest::newRow("escape") << "1" << int(Qt::Key_Escape) << none << "\x1b" << 0 << "." << "1";
+    // Under a decimal comma the comma passes too, and the dot still does.
+    QTest::newRow("comma, comma locale") << "37" << int(Qt::Key_Comma) << none << "," << 0 << "," << "37,";
+    QTest::newRow("dot, comma locale") << "37" << int(Qt::Key_Period) << none << "." << 0 << "," << "37.";
+    QTest::newRow("letter, comma locale") << "37" << int(Qt::Key_A) << none << "a" << 0 << "," << "37";
+    QTest::newRow("comma, Arabic separator") << "3" << int(Qt::Key_unknown) << none << "٫" << 0 << "٫" << "3٫";
+    QTest::newRow("ctrl+return types nothing") << "37" << int(Qt::Key_Return) << ctrl << "\n" << 0 << "." << "37";
+    QTest::newRow("two characters") << "" << int(Qt::Key_unknown) << none << "1x2" << 0 << "." << "12";
   }
 
   void keyFilter() {
@@ -258,22 +324,82 @@ class WindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
+    QFETCH(int, cursorBack);
+    QFETCH(QString, separator);
     QFETCH(QString, after);
     QApplication::clipboard()->setText("a b");
+    SeparatorScope scope(separator);
     for (QLineEdit* e : edits()) {
       e->setText(before);
       e->setFocus();
       e->end(false);
-      if (QString(QTest::currentDataTag()) == "delete, empty text" ||
-          QString(QTest::currentDataTag()) == "delete, X11 text") {
-        e->cursorBackward(false);
-      }
+      e->cursorBackward(false, cursorBack);
       QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
       QApplication::sendEvent(e, &press);
       QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
       QApplication::sendEvent(e, &release);
       QCOMPARE(e->text(), after);
     }
+  }
+
+  void ctrlReturnConvertsFromEveryEdit_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("key");
+    for (const char* e : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) {
+      QTest::newRow(QByteArray(e) + ", Return") << e << int(Qt::Key_Return);
+      QTest::newRow(QByteArray(e) + ", keypad Enter") << e << int(Qt::Key_Enter);
+    }
+  }
+
+  void ctrlReturnConvertsFromEveryEdit() {
+    QFETCH(QString, edit);
+    QFETCH(int, key);
+    setFields("37", "5");
+    auto* e = form->findChild<QLineEdit*>(edit);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key(key), Qt::ControlModifier);
+    QTRY_COMPARE(form->Edt_W_MtoW->text(), QString("5.01187233627272"));
+    QCOMPARE(form->Edt_M_WtoM->text(), QString("36.9897000433602"));
+    QCOMPARE(form->Edt_M_MtoW->text(), QString("37"));
+    QCOMPARE(form->Edt_W_WtoM->text(), QString("5"));
+    QCOMPARE(QApplication::focusWidget(), e);
+  }
+
+  void decimalCommaIsTypedAndShown_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dbm");
+    QTest::addColumn<QString>("watts");
+    QTest::addColumn<QString>("wattOut");
+    QTest::addColumn<QString>("dbmOut");
+    QTest::newRow("de_DE, both rows") << "de_DE.UTF-8" << "37,3" << "0,5" << "5,37031796370252"
+                                      << "26,9897000433602";
+    QTest::newRow("de_DE, small result") << "de_DE.UTF-8" << "-0,5" << "0,001" << "0,000891250938133746"
+                                         << "-2,35431510388986E-19";
+    QTest::newRow("de_DE, whole numbers") << "de_DE.UTF-8" << "37" << "5" << "5,01187233627272"
+                                          << "36,9897000433602";
+    QTest::newRow("en_US, dot") << "en_US.UTF-8" << "37.3" << "0.5" << "5.37031796370252" << "26.9897000433602";
+  }
+
+  void decimalCommaIsTypedAndShown() {
+    QFETCH(QString, locale);
+    QFETCH(QString, dbm);
+    QFETCH(QString, watts);
+    QFETCH(QString, wattOut);
+    QFETCH(QString, dbmOut);
+    qputenv("LC_ALL", locale.toUtf8());
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    setFields("", "");
+    QTest::keyClicks(form->Edt_M_MtoW, dbm);
+    QTest::keyClicks(form->Edt_W_WtoM, watts);
+    BoxWatcher watcher;
+    click(form->SpeedButton3);
+    const QStringList fields{form->Edt_M_MtoW->text(), form->Edt_W_WtoM->text(), form->Edt_W_MtoW->text(),
+                             form->Edt_M_WtoM->text()};
+    qputenv("LC_ALL", "C");
+    QApplication::sendEvent(qApp, &change);
+    QCOMPARE(watcher.seen.size(), 0);
+    QCOMPARE(fields, (QStringList{dbm, watts, wattOut, dbmOut}));
   }
 
   void inputMethodCommitIsFiltered() {
@@ -376,6 +502,35 @@ class WindowTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), form->Edt_W_WtoM);
     QCOMPARE(form->Edt_W_WtoM->hasSelectedText(), watcher.seen.isEmpty() && !watts.isEmpty());
     QVERIFY(form->isVisible());
+  }
+
+  void boxesFitTheScreenAndTheirCaption_data() {
+    QTest::addColumn<QString>("watts");
+    QTest::addColumn<QString>("text");
+    const QString longText(100000, QChar('7'));
+    QTest::newRow("user message") << "-1" << "Dbw 不能为负数";
+    QTest::newRow("error, 100,000 characters")
+        << "1" + longText << "'1" + longText + "' is not a valid floating point value.";
+    QTest::newRow("error, 300 words") << QString("ab ").repeated(300)
+                                      << "'" + QString("ab ").repeated(300) + "' is not a valid floating point value.";
+  }
+
+  void boxesFitTheScreenAndTheirCaption() {
+    QFETCH(QString, watts);
+    QFETCH(QString, text);
+    setFields("", watts);
+    BoxWatcher watcher;
+    click(form->SpeedButton3);
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    const BoxSeen& box = watcher.seen[0];
+    // What a screen reader reads is the whole message.
+    QCOMPARE(box.text, text);
+    const QRect screen(0, 0, 1024, 768);
+    QVERIFY2(screen.contains(box.geometry), qPrintable(QDebug::toString(box.geometry)));
+    QVERIFY(box.geometry.width() <= 1024 / 2 + 200);
+    QVERIFY(box.minimumWidth >= box.captionRoom);
+    QVERIFY(qAbs(box.geometry.center().x() - 512) <= 1);
+    QVERIFY(qAbs(box.geometry.center().y() - 384) <= 1);
   }
 
   void messageBoxClosesWithEnterEscapeAndTheCloseButton() {

@@ -1,0 +1,17 @@
+// The speed buttons' glyphs, drawn from their shapes at the pixel density of
+// the screen, so that they stay sharp at any scale factor.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+enum class Glyph { ArrowRight, Check, CurvingBack };
+
+// The ink colour each glyph is drawn in on a light ground.
+QColor GlyphColour(Glyph glyph);
+
+// The glyph as `pixels` × `pixels` samples of its 16 × 16 unit square, taken
+// at the pixel centres without smoothing: ink where the shape covers the
+// centre, transparent elsewhere. At 16 pixels this is the button's picture at
+// scale 1.
+QImage DrawGlyph(Glyph glyph, int pixels, const QColor& ink);
