@@ -7,10 +7,14 @@ set -euo pipefail
 declare -A sets=(
   # The window's fonts: metric-compatible substitutes and a CJK font.
   # MPFR settles the elementary steps' hardest roundings.
-  [build]="cmake ninja-build g++ nlohmann-json3-dev libmpfr-dev libgmp-dev qt6-base-dev fonts-liberation2 fonts-wqy-microhei"
-  # locales: the locale sources from which the separator test compiles a
-  # decimal-comma locale of its own; X tools for the test of the real window.
-  [test]="libgtest-dev locales xvfb xauth xdotool x11-utils xclip"
+  # qt6-svg-dev renders the logo at build time; the program does not use it.
+  [build]="cmake ninja-build g++ nlohmann-json3-dev libmpfr-dev libgmp-dev qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-wqy-microhei"
+  # locales: the locale sources from which the separator tests compile a
+  # decimal-comma locale of their own; X tools for the tests of the real
+  # window; the desktops it is tried on (window managers, qt6ct's palettes,
+  # xrdb for the screen density, weston for Wayland); the accessibility bus
+  # and its Python client.
+  [test]="libgtest-dev locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
   [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command on a desktop as users have it: a fresh Xvfb, optionally a
 # window manager, a screen density, a scale factor and a palette.
-#   desktop_session.sh [--wm openbox|xfwm4|metacity] [--dpi N] [--scale F]
+#   desktop_session.sh [--screen WxH] [--wm openbox|xfwm4|metacity] [--dpi N] [--scale F]
 #                      [--palette light|dark|high-contrast] -- COMMAND...
 # The command sees DISPLAY, XDG_RUNTIME_DIR, XDG_CONFIG_HOME and the Qt
 # settings; the palettes come from qt6ct ("dark" is its "darker" scheme).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-wm="" dpi="" scale="" palette=light
+wm="" dpi="" scale="" palette=light screen=1024x768
 while [[ $# -gt 0 ]]; do
   case $1 in
+    --screen) screen=$2; shift 2 ;;
     --wm) wm=$2; shift 2 ;;
     --dpi) dpi=$2; shift 2 ;;
     --scale) scale=$2; shift 2 ;;
@@ -22,8 +23,8 @@ done
 
 if [[ -z "${VELMORA_DESKTOP_DISPLAY:-}" ]]; then
   # -noreset keeps the X resources (Xft.dpi) when the last client leaves.
-  exec xvfb-run -a -s '-screen 0 1024x768x24 -noreset' env VELMORA_DESKTOP_DISPLAY=1 \
-    "$0" ${wm:+--wm "$wm"} ${dpi:+--dpi "$dpi"} ${scale:+--scale "$scale"} --palette "$palette" -- "$@"
+  exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" env VELMORA_DESKTOP_DISPLAY=1 \
+    "$0" --screen "$screen" ${wm:+--wm "$wm"} ${dpi:+--dpi "$dpi"} ${scale:+--scale "$scale"} --palette "$palette" -- "$@"
 fi
 
 home=$(mktemp -d)

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The window as a screen reader reads it, through AT-SPI: the roles, the
+Chinese names and descriptions, the fields labelled by the labels beside them,
+the buttons' Press action, and Ctrl+Return converting from the keyboard.
+Run by atspi_test.sh inside a D-Bus session with the accessibility bus."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+velmora = sys.argv[1]
+site = sys.argv[2]
+failures = []
+
+
+def check(what, got, want):
+    if got != want:
+        failures.append(f"{what}: got {got!r}, want {want!r}")
+
+
+def find_app(pid):
+    for _ in range(100):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        time.sleep(0.1)
+    sys.exit(f"FAIL: no accessible application for process {pid}")
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, t.characterCount)
+
+
+program = subprocess.Popen([velmora])
+try:
+    app = find_app(program.pid)
+    frame = None
+    for _ in range(100):
+        frame = next((c for c in app if c is not None and c.name == "Velmora"), None)
+        if frame is not None and frame.childCount >= 16:
+            break
+        time.sleep(0.1)
+    if frame is None:
+        sys.exit("FAIL: no window named Velmora")
+    check("window role", frame.getRoleName(), "frame")
+    nodes = list(walk(frame))
+    by_name = {n.name: n for n in nodes}
+
+    # Fields: (name, description, the text of the label that labels it).
+    fields = [("Dbm 输入", "要换算为瓦特的 Dbm 数值", "Dbm:"),
+              ("Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特", "Dbw:"),
+              ("Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", "Dbw:"),
+              ("Dbm 结果", "由瓦特换算得到的 Dbm 数值", "Dbm:")]
+    for name, description, label in fields:
+        node = by_name.get(name)
+        if node is None:
+            failures.append(f"no field named {name}")
+            continue
+        check(f"{name} role", node.getRoleName(), "text")
+        check(f"{name} description", node.description, description)
+        labels = [t.name for r in node.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                  for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+        check(f"{name} labelled by", labels, [label])
+
+    converts = "换算两行的输入数值（Ctrl+Return）"
+    buttons = [("转换（上行箭头）", converts), ("转换（下行箭头）", converts),
+               ("转换", converts), ("清除", "清空全部四个数值框")]
+    for name, description in buttons:
+        node = by_name.get(name)
+        if node is None:
+            failures.append(f"no button named {name}")
+            continue
+        check(f"{name} role", node.getRoleName(), "push button")
+        check(f"{name} description", node.description, description)
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if "press" not in [n.lower() for n in names]:
+            failures.append(f"{name}: no Press action in {names}")
+
+    link = by_name.get(site)
+    if link is None:
+        failures.append(f"no link named {site}")
+    else:
+        check("link role", link.getRoleName(), "link")
+        check("link description", link.description, "在浏览器中打开 " + site)
+
+    # Press "转换" through its action: both rows convert.
+    dbm_in, watt_in = by_name["Dbm 输入"], by_name["Dbw 输入"]
+    dbm_in.queryEditableText().setTextContents("37")
+    watt_in.queryEditableText().setTextContents("5")
+    by_name["转换"].queryAction().doAction(0)
+    time.sleep(0.5)
+    check("watt result after Press", text_of(by_name["Dbw 结果"]), "5.01187233627272")
+    check("dBm result after Press", text_of(by_name["Dbm 结果"]), "36.9897000433602")
+
+    # Ctrl+Return in a field, from the keyboard.
+    by_name["清除"].queryAction().doAction(0)
+    time.sleep(0.3)
+    wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Velmora$"],
+                         capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+    dbm_in.queryComponent().grabFocus()
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "type", "--delay", "40", "30"], check=True)
+    subprocess.run(["xdotool", "key", "ctrl+Return"], check=True)
+    time.sleep(0.5)
+    check("dBm input typed", text_of(dbm_in), "30")
+    check("watt result after Ctrl+Return", text_of(by_name["Dbw 结果"]), "1")
+finally:
+    program.terminate()
+    program.wait()
+
+for f in failures:
+    print("FAIL:", f)
+print("ok: roles, names, labels, actions and Ctrl+Return" if not failures else "")
+sys.exit(1 if failures else 0)
