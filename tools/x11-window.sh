@@ -1,11 +1,12 @@
 # Sourced by scripts that drive the real window on an X server: starts a
 # program with a private runtime folder and waits until it maps its window
 # titled "Velmora". Sets $pid and $wid; the EXIT trap ends the program.
+#   start_velmora_window PROGRAM [LOCALE]   (LOCALE defaults to C)
 start_velmora_window() {
   local runtime
   runtime=$(mktemp -d)
   chmod 700 "$runtime"
-  export XDG_RUNTIME_DIR=$runtime LC_ALL=C
+  export XDG_RUNTIME_DIR=$runtime LC_ALL=${2:-C}
   unset QT_QPA_PLATFORM
   "$1" &
   pid=$!

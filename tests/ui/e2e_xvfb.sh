@@ -64,3 +64,25 @@ sleep 0.5
 [[ $(read_field 140 112) == 2 ]] || fail "Ctrl+V pasted into the watt input"
 [[ $(read_field 390 112) == 33.0102999566398 ]] || fail "dBm result after the lower arrow"
 echo "ok: Ctrl+V dropped, lower arrow converted 2 W"
+
+# Under a decimal-comma locale (compiled here into a private folder) a
+# typed "," is the separator, and the result shows one.
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+locales=$(mktemp -d)
+if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1 ||
+   [[ -f $locales/de_DE.UTF-8/LC_NUMERIC ]]; then
+  LOCPATH=$locales start_velmora_window "$velmora" de_DE.UTF-8 || fail "no window under de_DE"
+  sleep 0.5
+  xdotool mousemove --window "$wid" 140 72 click 1
+  xdotool windowfocus --sync "$wid" || true
+  xdotool type --delay 40 '37,3'
+  xdotool mousemove --window "$wid" 184 156 click 1
+  sleep 0.5
+  [[ $(read_field 140 72) == 37,3 ]] || fail "de_DE: the dBm input holds '$(read_field 140 72)'"
+  [[ $(read_field 390 72) == 5,37031796370252 ]] || fail "de_DE: the watt result holds '$(read_field 390 72)'"
+  echo "ok: de_DE: typed 37,3, read 5,37031796370252"
+else
+  echo "skipped: de_DE (localedef or the locale source is missing)"
+fi
+rm -rf "$locales"

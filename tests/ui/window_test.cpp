@@ -20,6 +20,7 @@
 
 #include "Convert.h"
 #include "number_text.h"
+#include "readable_colour.h"
 #include "shell.h"
 
 namespace {
@@ -641,6 +642,49 @@ class WindowTest : public QObject {
     const int expectedLeft = (113 - group) / 2;
     QVERIFY2(qAbs(left - expectedLeft) <= 2, qPrintable(QString::number(left)));
     QVERIFY(right < expectedLeft + group + 1);
+  }
+
+  void followsAPaletteChange_data() {
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("linkKeepsItsBlue");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << true;
+    // qt6ct's "darker" scheme: the blue moves to a lighter one.
+    QTest::newRow("dark") << QColor(0x3d, 0x3d, 0x3d) << QColor(Qt::white) << false;
+    QTest::newRow("high contrast") << QColor(Qt::black) << QColor(Qt::white) << false;
+  }
+
+  void followsAPaletteChange() {
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QFETCH(bool, linkKeepsItsBlue);
+    const QPalette before = QApplication::palette();
+    QPalette changed = before;
+    for (auto role : {QPalette::Base, QPalette::Window}) changed.setColor(role, base);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) changed.setColor(role, text);
+    QApplication::setPalette(changed);
+    QCoreApplication::processEvents();
+    const QColor ground = form->palette().color(form->backgroundRole());
+    const QColor linkNow = form->lablogin->palette().color(form->lablogin->foregroundRole());
+    const QImage glyph = form->SpeedButton1->glyphImage(1.0);
+    const QImage edit = form->Edt_M_MtoW->grab().toImage();
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+    QCOMPARE(ground, base);
+    QCOMPARE(QColor(edit.pixel(edit.width() / 2, edit.height() / 2)), base);
+    QVERIFY2(ContrastRatio(linkNow, ground) >= kTextContrast, qPrintable(linkNow.name()));
+    QCOMPARE(linkNow == QColor(0, 0, 255), linkKeepsItsBlue);
+    // The link stays a blue.
+    QVERIFY(linkNow.blue() > linkNow.red() && linkNow.blue() > linkNow.green());
+    QColor ink;
+    for (int y = 0; y < glyph.height(); ++y) {
+      for (int x = 0; x < glyph.width(); ++x) {
+        if (qAlpha(glyph.pixel(x, y))) ink = QColor(glyph.pixel(x, y));
+      }
+    }
+    QVERIFY2(ContrastRatio(ink, ground) >= kGraphicContrast, qPrintable(ink.name()));
+    // Back under the light palette the link is blue again.
+    QCOMPARE(form->lablogin->palette().color(form->lablogin->foregroundRole()), QColor(0, 0, 255));
   }
 
   void separatorFollowsTheLocale() {
