@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time (start to window mapped) and resident memory one second after,
-# for the Velmora window and for a bare Qt window with one line edit, run
-# alternately under one Xvfb; medians of the runs and their ratios.
+# Start-up time (start to window mapped, and to its first paint as XDamage
+# reports it) and resident memory one second after, for the Velmora window and
+# for a bare Qt window with one line edit, run alternately under one Xvfb;
+# medians of the runs and their ratios.
 #   bench/window_startup.sh [RUNS]   (default 9; build-bench/ must be built,
 #   bench/run.sh does it)
 set -euo pipefail
@@ -21,13 +22,17 @@ for _ in $(seq "$runs"); do
 done
 rm -rf "$runtime"
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ms_ours=$(median $(printf '%s\n' "${ours[@]}" | cut -d' ' -f1))
-kb_ours=$(median $(printf '%s\n' "${ours[@]}" | cut -d' ' -f2))
-ms_bare=$(median $(printf '%s\n' "${bare[@]}" | cut -d' ' -f1))
-kb_bare=$(median $(printf '%s\n' "${bare[@]}" | cut -d' ' -f2))
+column() { # the median of field $1 of the runs that follow
+  local field=$1
+  shift
+  median $(printf '%s\n' "$@" | cut -d' ' -f"$field")
+}
+ratio() { echo "$1 / $2" | bc -l; }
+map_ours=$(column 1 "${ours[@]}") paint_ours=$(column 2 "${ours[@]}") kb_ours=$(column 3 "${ours[@]}")
+map_bare=$(column 1 "${bare[@]}") paint_bare=$(column 2 "${bare[@]}") kb_bare=$(column 3 "${bare[@]}")
 printf '\nwindow start-up, median of %d runs each, alternating:\n' "$runs"
-printf '  %-22s %10s %12s\n' "" "to mapped" "RSS after 1 s"
-printf '  %-22s %8.1f ms %9d kB\n' "velmora" "$ms_ours" "$kb_ours"
-printf '  %-22s %8.1f ms %9d kB\n' "bare Qt window" "$ms_bare" "$kb_bare"
-printf '  %-22s %11.2f %12.2f\n' "ratio" "$(echo "$ms_ours / $ms_bare" | bc -l)" \
-  "$(echo "$kb_ours / $kb_bare" | bc -l)"
+printf '  %-16s %12s %14s %14s\n' "" "to mapped" "to first paint" "RSS after 1 s"
+printf '  %-16s %9.1f ms %11.1f ms %11d kB\n' "velmora" "$map_ours" "$paint_ours" "$kb_ours"
+printf '  %-16s %9.1f ms %11.1f ms %11d kB\n' "bare Qt window" "$map_bare" "$paint_bare" "$kb_bare"
+printf '  %-16s %12.2f %14.2f %14.2f\n' "ratio" "$(ratio "$map_ours" "$map_bare")" \
+  "$(ratio "$paint_ours" "$paint_bare")" "$(ratio "$kb_ours" "$kb_bare")"

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "readable_colour.h"
+#include "shell.h"
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -38,13 +39,6 @@ namespace {
 // above the pointer when there is no room below.
 constexpr QPoint kHintOffset{2, 18};
 constexpr int kHintGap = 2;
-
-QImage ReadPng(const QString& path) {
-  // The format is given, so no other image decoder is ever loaded to guess it.
-  QImageReader reader(path, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
-}
 
 }  // namespace
 

@@ -235,9 +235,7 @@ void InitialiseShell() {
   // The program icon, for the task bar and the task switcher.
   QIcon icon;
   for (int size : {16, 32, 48, 64}) {
-    QImageReader reader(QString(":/icons/velmora-%1.png").arg(size), "png");
-    reader.setAutoDetectImageFormat(false);
-    icon.addPixmap(QPixmap::fromImage(reader.read()));
+    icon.addPixmap(QPixmap::fromImage(ReadPng(QString(":/icons/velmora-%1.png").arg(size))));
   }
   QApplication::setWindowIcon(icon);
   InstallAccessibleRoles();
@@ -248,6 +246,13 @@ void InitialiseShell() {
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
   ReadDecimalSeparator();
   qApp->installEventFilter(new LocaleWatcher(qApp));
+}
+
+QImage ReadPng(const QString& path) {
+  // The format is given, so no other image decoder is ever loaded to guess it.
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
 }
 
 QFont WithInterfaceFallback(QFont font) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <utility>
 
@@ -47,10 +48,13 @@ void RunGuardedHandler(QWidget* owner, Handler&& handler) {
 // the fixed Chinese texts need not open the large system CJK font.
 QFont WithInterfaceFallback(QFont font);
 
+// A PNG image of the program's resources.
+QImage ReadPng(const QString& path);
+
 // Reads the decimal separator from the user's locale into the number rules.
 void ReadDecimalSeparator();
 
-// Sets up the application after it is created: title, the fonts' substitutes
-// on this system, the arithmetic mode, and the decimal separator, read now
+// Sets up the application after it is created: title, icon, the fonts'
+// substitutes on this system, the CJK font, the arithmetic mode, and the decimal separator, read now
 // and again whenever the application hears that the locale has changed.
 void InitialiseShell();
