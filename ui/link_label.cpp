@@ -106,8 +106,7 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
 }
 
 void LinkLabel::FollowGround() {
-  const QWidget* behind = parentWidget() ? parentWidget() : this;
-  const QColor ink = ReadableOn(kLinkBlue, behind->palette().color(behind->backgroundRole()), kTextContrast);
+  const QColor ink = ReadableOn(kLinkBlue, GroundBehind(*this), kTextContrast);
   if (palette().color(foregroundRole()) == ink) return;
   QPalette pal = palette();
   pal.setColor(foregroundRole(), ink);

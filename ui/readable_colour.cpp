@@ -1,5 +1,6 @@
 #include "readable_colour.h"
 
+#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -39,4 +40,9 @@ QColor ReadableOn(const QColor& wanted, const QColor& ground, double minimum) {
     if (ContrastRatio(candidate, ground) >= minimum) break;
   }
   return candidate;
+}
+
+QColor GroundBehind(const QWidget& widget) {
+  const QWidget* behind = widget.parentWidget() ? widget.parentWidget() : &widget;
+  return behind->palette().color(behind->backgroundRole());
 }

@@ -24,14 +24,9 @@ void SpeedButton::setGlyph(Glyph glyph) {
   update();
 }
 
-QColor SpeedButton::ground() const {
-  const QWidget* behind = parentWidget() ? parentWidget() : this;
-  return behind->palette().color(behind->backgroundRole());
-}
-
 QImage SpeedButton::glyphImage(qreal ratio) const {
   if (!glyph_) return {};
-  const QColor ground = this->ground();
+  const QColor ground = GroundBehind(*this);
   if (ratio != cachedRatio_ || ground.rgb() != cachedGround_) {
     const QColor ink = ReadableOn(GlyphColour(*glyph_), ground, kGraphicContrast);
     const int pixels = int(std::lround(kGlyphSize * ratio));

@@ -29,7 +29,6 @@ class SpeedButton : public QAbstractButton {
   void changeEvent(QEvent* event) override;
 
  private:
-  QColor ground() const;
   std::optional<Glyph> glyph_;
   mutable QImage cached_;  // the last glyph drawn, for its ratio and ground
   mutable qreal cachedRatio_ = 0;

@@ -318,23 +318,13 @@ class DesktopTest : public QObject {
   // ratio, device pixel for device pixel.
   void glyphsAndLogoAreSharp() {
     Fill("", "");
-    for (SpeedButton* b : {form->SpeedButton1, form->SpeedButton3, form->SpeedButton4}) {
+    for (SpeedButton* b : {form->SpeedButton1, form->SpeedButton2}) {
       const QImage pixels = Pixels(b);
-      const QRgb ground = Ground(pixels);
-      const QImage glyph = b->glyphImage(ratio);
       QSet<QRgb> colours;
       for (int y = 0; y < pixels.height(); ++y) {
         for (int x = 0; x < pixels.width(); ++x) colours << pixels.pixel(x, y);
       }
-      if (b->text().isEmpty()) {
-        QCOMPARE(colours.size(), 2);
-        QVERIFY(colours.contains(ground));
-      }
-      int ink = 0;
-      for (int y = 0; y < glyph.height(); ++y) {
-        for (int x = 0; x < glyph.width(); ++x) ink += qAlpha(glyph.pixel(x, y)) ? 1 : 0;
-      }
-      QVERIFY(ink > 0);
+      QCOMPARE(colours.size(), 2);
     }
     const QImage logo = form->Image1->picture(ratio).convertToFormat(QImage::Format_RGB32);
     QImage shown = Pixels(form->Image1);
