@@ -71,6 +71,15 @@ class PlainEdit : public QLineEdit {
   }
 };
 
+// The logo at scale 1 and at each ratio the build renders it at.
+QMap<qreal, QString> LogoPictures() {
+  QMap<qreal, QString> pictures{{1.0, QStringLiteral(":/logo.png")}};
+  for (const QString& ratio : QStringLiteral(VELMORA_LOGO_RATIOS).split(',')) {
+    pictures.insert(ratio.toDouble(), QString(":/logo@%1x.png").arg(ratio));
+  }
+  return pictures;
+}
+
 QFont PixelFont(const QString& family, int pixelSize) {
   QFont font(family);
   font.setPixelSize(pixelSize);
@@ -127,12 +136,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   lablogin = place(new LinkLabel(SiteAddress(), this), "lablogin", 368, 195, 103, 19);
   // The logo at its natural size; it carries the address as a hint that is
   // never shown.
-  Image1 = place(new LogoPicture({{1.0, ":/logo.png"},
-                                  {1.5, ":/logo@1.5x.png"},
-                                  {2.0, ":/logo@2x.png"},
-                                  {3.0, ":/logo@3x.png"}},
-                                 this),
-                 "Image1", 8, 8, 131, 45);
+  Image1 = place(new LogoPicture(LogoPictures(), this), "Image1", 8, 8, 131, 45);
   Image1->setProperty("hint", SiteAddress());
   Label5 = label("Label5", 80, 199, 280, 13,
                  QStringLiteral("Velmora RF tools: power converters and meters"), 0);

@@ -115,7 +115,6 @@ void LinkLabel::FollowGround() {
 
 void LinkLabel::changeEvent(QEvent* event) {
   ClickableLabel::changeEvent(event);
-
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) FollowGround();
 }
 

@@ -36,6 +36,14 @@ def walk(node):
             yield from walk(child)
 
 
+def named(nodes, name, kind):
+    """The node called `name`, or None with a failure noted."""
+    node = nodes.get(name)
+    if node is None:
+        failures.append(f"no {kind} named {name}")
+    return node
+
+
 def text_of(node):
     t = node.queryText()
     return t.getText(0, t.characterCount)
@@ -62,9 +70,8 @@ try:
               ("Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", "Dbw:"),
               ("Dbm 结果", "由瓦特换算得到的 Dbm 数值", "Dbm:")]
     for name, description, label in fields:
-        node = by_name.get(name)
+        node = named(by_name, name, "field")
         if node is None:
-            failures.append(f"no field named {name}")
             continue
         check(f"{name} role", node.getRoleName(), "text")
         check(f"{name} description", node.description, description)
@@ -77,9 +84,8 @@ try:
     buttons = [("转换（上行箭头）", converts), ("转换（下行箭头）", converts),
                ("转换", converts), ("清除", "清空全部四个数值框")]
     for name, description in buttons:
-        node = by_name.get(name)
+        node = named(by_name, name, "button")
         if node is None:
-            failures.append(f"no button named {name}")
             continue
         check(f"{name} role", node.getRoleName(), "push button")
         check(f"{name} description", node.description, description)
@@ -88,10 +94,8 @@ try:
         if "press" not in [n.lower() for n in names]:
             failures.append(f"{name}: no Press action in {names}")
 
-    link = by_name.get(site)
-    if link is None:
-        failures.append(f"no link named {site}")
-    else:
+    link = named(by_name, site, "link")
+    if link is not None:
         check("link role", link.getRoleName(), "link")
         check("link description", link.description, "在浏览器中打开 " + site)
 
