@@ -45,6 +45,7 @@ constexpr int kHintGap = 2;
 LogoPicture::LogoPicture(QMap<qreal, QString> pictures, QWidget* parent)
     : ClickableLabel(parent), pictures_(std::move(pictures)) {
   QImageReader natural(pictures_.value(1.0), "png");
+  natural.setAutoDetectImageFormat(false);
   natural_ = natural.size();
 }
 

@@ -154,6 +154,18 @@ class WindowTest : public QObject {
     QVERIFY(form->autoFillBackground());
   }
 
+  void showingTheWindowLoadsNoImageDecoder() {
+    // The pictures are PNGs read with their format given: no image format
+    // plugin is probed or loaded for them (each one costs start-up time and
+    // memory, the SVG one a whole library more).
+    (void)form->grab();
+    QFile maps("/proc/self/maps");
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    const qsizetype at = mapped.indexOf("/imageformats/");
+    QVERIFY2(at < 0, mapped.mid(std::max<qsizetype>(0, at - 40), 120).constData());
+  }
+
   void everyControlInCreationOrderAtItsPlace() {
     QList<QWidget*> children;
     for (QObject* o : form->children()) {
