@@ -1,11 +1,13 @@
 #include "json_lines.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
+#include <cerrno>
 #include <nlohmann/json.hpp>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "field_set.h"
+#include "line_reader.h"
 
 namespace velmora {
 
@@ -68,6 +70,7 @@ constexpr Member kFieldMembers[] = {
     {"dbm_out", FieldId::Edt_M_WtoM},
 };
 constexpr const char* kSeparatorMember = "separator";
+constexpr const char* kLineTooLarge = "line too large for the memory available";
 constexpr size_t kMemberCount = std::size(kFieldMembers) + 1;  // the separator last
 
 // Reads a request with the JSON library's event interface: only the members
@@ -135,17 +138,33 @@ class RequestReader : public nlohmann::json_sax<json> {
   Member* current_ = nullptr;
 };
 
+// Lines up to this size keep their buffer for the next line; after a larger
+// one the buffer and the heap it grew are given back.
+constexpr size_t kKeptLineBytes = 1 << 20;
+
+void ReleaseLine(std::string& line) {
+  std::string().swap(line);
+#if defined(__GLIBC__)
+  // glibc keeps freed blocks below its (adaptive) mapping threshold in the
+  // heap; trimming returns them, so one huge line does not stay resident.
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
-std::string AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator) {
+LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator) {
+  // The JSON reader takes a NUL byte for the end of its input; a raw NUL is
+  // never part of a JSON text, so such a line is judged here, whole.
+  if (line.find('\0') != std::string_view::npos) return {Invalid("not valid JSON")};
   RequestReader request;
-  if (!json::sax_parse(line.begin(), line.end(), &request)) return Invalid("not valid JSON");
-  if (!request.isObject) return Invalid("not a JSON object");
+  if (!json::sax_parse(line.begin(), line.end(), &request)) return {Invalid("not valid JSON")};
+  if (!request.isObject) return {Invalid("not a JSON object")};
   for (size_t i = 0; i < kMemberCount; ++i) {
     const RequestReader::Member& m = request.members[i];
     if (m.present && !m.isString) {
       const char* name = i < std::size(kFieldMembers) ? kFieldMembers[i].name : kSeparatorMember;
-      return Invalid(std::string("member \"") + name + "\" is not a string");
+      return {Invalid(std::string("member \"") + name + "\" is not a string")};
     }
   }
   FieldSet fields;
@@ -192,25 +211,41 @@ std::string AnswerJsonLine(std::string_view line, const DecimalSeparator& locale
     out += "null";
   }
   out += '}';
-  return out;
+  return {std::move(out), outcome.failureClass == std::string_view(kOutOfMemoryClass)};
 }
 
-void RunJsonLines(std::FILE* in, std::FILE* out, const DecimalSeparator& localeSeparator) {
-  struct stat st {};
-  const bool flushEachLine = fstat(fileno(out), &st) != 0 || !S_ISREG(st.st_mode);
-  char* buffer = nullptr;
-  size_t capacity = 0;
-  ssize_t length;
-  while ((length = getline(&buffer, &capacity, in)) >= 0) {
-    std::string_view line(buffer, static_cast<size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    std::string answer = AnswerJsonLine(line, localeSeparator);
-    answer += '\n';
-    std::fwrite(answer.data(), 1, answer.size(), out);
-    if (flushEachLine) std::fflush(out);
+StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator) {
+  StreamEnd end;
+  auto writeFailed = [&] {
+    end.how = StreamEnd::How::WriteFailed;
+    end.error = errno;
+    return end;
+  };
+  std::string line;
+  for (;;) {
+    if (!in.LineWaiting() && std::fflush(out) != 0) return writeFailed();
+    const LineReader::Result read = in.Next(line);
+    if (read == LineReader::Result::End) break;
+    if (read == LineReader::Result::ReadFailed) {
+      std::fflush(out);
+      return {StreamEnd::How::ReadFailed, in.Error()};
+    }
+    LineAnswer answer;
+    try {
+      answer = read == LineReader::Result::TooLarge ? LineAnswer{Invalid(kLineTooLarge), true}
+                                                    : AnswerJsonLine(line, localeSeparator);
+    } catch (const std::bad_alloc&) {
+      answer = {Invalid(kLineTooLarge), true};
+    }
+    if (line.capacity() > kKeptLineBytes) ReleaseLine(line);
+    if (answer.outOfMemory) end.how = StreamEnd::How::LineFailed;
+    answer.json += '\n';
+    if (std::fwrite(answer.json.data(), 1, answer.json.size(), out) != answer.json.size()) {
+      return writeFailed();
+    }
   }
-  std::free(buffer);
-  std::fflush(out);
+  if (std::fflush(out) != 0) return writeFailed();
+  return end;
 }
 
 }  // namespace velmora

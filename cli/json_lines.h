@@ -10,12 +10,30 @@
 
 namespace velmora {
 
+class LineReader;
+
+// The answer to one line, and whether the line failed for lack of memory
+// (the exit status reports it).
+struct LineAnswer {
+  std::string json;
+  bool outOfMemory = false;
+};
+
 // Answers one input line (without its line end). `localeSeparator` is used
 // when the request names no separator.
-std::string AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator);
+LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator);
 
-// Answers every line of `in` on `out`, flushing after each line unless `out`
-// is a regular file.
-void RunJsonLines(std::FILE* in, std::FILE* out, const DecimalSeparator& localeSeparator);
+// How a stream of requests ended.
+struct StreamEnd {
+  enum class How { AllAnswered, LineFailed, ReadFailed, WriteFailed };
+  How how = How::AllAnswered;
+  int error = 0;  // the errno of a failed read or write
+};
+
+// Answers every line of `in` on `out`, in order, one answer per line. The
+// output is flushed before every read that may wait for input, so answers
+// to interactive input come at once and a stream of waiting lines is written
+// in large blocks. A failed read or write ends the stream at once.
+StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator);
 
 }  // namespace velmora

@@ -1,5 +1,9 @@
 // velmora-convert: the conversion command of the Velmora window, from a shell.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +11,7 @@
 #include "extended.h"
 #include "field_set.h"
 #include "json_lines.h"
+#include "line_reader.h"
 #include "locale_separator.h"
 
 namespace {
@@ -17,6 +22,9 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
+// As EX_IOERR of <sysexits.h>: the input could not be read or the output
+// could not be written.
+constexpr int kExitInputOutput = 74;
 
 constexpr char kUsage[] =
     "Usage: velmora-convert --dbm TEXT [--watts TEXT]\n"
@@ -42,7 +50,10 @@ constexpr char kHelp[] =
     "error; a failure on standard error as the error box shows it.\n"
     "\n"
     "Exit status: 0 completed, 1 stopped after a user message, 2 failed,\n"
-    "64 wrong usage.\n"
+    "64 wrong usage, 74 the input could not be read or the output could not be\n"
+    "written (the cause on standard error; no further input is read).\n"
+    "With --jsonl: 0 every line answered, 2 a line could not be converted for\n"
+    "lack of memory (its answer says so), 74 as above.\n"
     "\n"
     "JSON Lines: a request is an object with the string members dbm_in and\n"
     "watt_in (the input fields; missing means empty), optionally watt_out and\n"
@@ -57,6 +68,22 @@ constexpr char kHelp[] =
     "The decimal separator comes from the numeric locale (LC_ALL, LC_NUMERIC,\n"
     "LANG); it is \".\" when the locale's separator is not one character.\n";
 
+// Reports a failed read or write in one line and gives its exit status.
+int InputOutputFailure(const char* what, int error) {
+  std::fprintf(stderr, "velmora-convert: cannot %s: %s\n", what, std::strerror(error));
+  return kExitInputOutput;
+}
+
+// The status `status`, unless what was written to standard output could not
+// all be written: `earlierError` is the errno of a write that failed before.
+int AfterWritingOutput(int status, int earlierError = 0) {
+  if (earlierError != 0) return InputOutputFailure("write the output", earlierError);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return InputOutputFailure("write the output", errno != 0 ? errno : EIO);
+  }
+  return status;
+}
+
 int UsageError(std::string_view problem) {
   std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()),
                problem.data(), kUsage);
@@ -70,12 +97,13 @@ class PrintingView : public FieldSet {
     FieldSet::SetFieldText(field, text);
     if (field == FieldId::Edt_W_MtoW) std::printf("Dbw: %s\n", text.c_str());
     if (field == FieldId::Edt_M_WtoM) std::printf("Dbm: %s\n", text.c_str());
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && writeError == 0) writeError = errno;
   }
   void ShowMessage(const std::string& text) override {
     FieldSet::ShowMessage(text);
     std::fprintf(stderr, "%s\n", text.c_str());
   }
+  int writeError = 0;  // the errno of the first result that could not be written
 };
 
 }  // namespace
@@ -88,7 +116,7 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, kHelp);
-      return kExitCompleted;
+      return AfterWritingOutput(kExitCompleted);
     }
     if (arg == "--jsonl") {
       jsonl = true;
@@ -116,8 +144,15 @@ int main(int argc, char** argv) {
   const DecimalSeparator separator = LocaleDecimalSeparator();
   if (jsonl) {
     if (dbm || watts) return UsageError("--jsonl takes no other option");
-    RunJsonLines(stdin, stdout, separator);
-    return kExitCompleted;
+    LineReader input(LineReader::FromDescriptor(STDIN_FILENO));
+    const StreamEnd end = RunJsonLines(input, stdout, separator);
+    switch (end.how) {
+      case StreamEnd::How::AllAnswered: return kExitCompleted;
+      case StreamEnd::How::LineFailed: return kExitFailed;
+      case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.error);
+      case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.error);
+    }
+    return kExitFailed;
   }
   if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
 
@@ -127,11 +162,11 @@ int main(int argc, char** argv) {
   view.Preset(FieldId::Edt_W_WtoM, watts.value_or(""));
   const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(view); });
   switch (outcome.end) {
-    case CommandOutcome::End::Completed: return kExitCompleted;
-    case CommandOutcome::End::Stopped: return kExitStopped;
+    case CommandOutcome::End::Completed: return AfterWritingOutput(kExitCompleted, view.writeError);
+    case CommandOutcome::End::Stopped: return AfterWritingOutput(kExitStopped, view.writeError);
     case CommandOutcome::End::Failed:
       std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
-      return kExitFailed;
+      return AfterWritingOutput(kExitFailed, view.writeError);
   }
   return kExitFailed;
 }

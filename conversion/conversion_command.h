@@ -47,6 +47,9 @@ struct CommandOutcome {
   std::string message;       // the failure's message, without the box's final "."
 };
 
+// The failure class of running out of memory.
+inline constexpr const char* kOutOfMemoryClass = "EOutOfMemory";
+
 // Runs `command`, turning the silent stop and every failure into an outcome;
 // nothing escapes it (running out of memory is a failure too).
 template <typename Command>
@@ -64,7 +67,7 @@ CommandOutcome RunGuarded(Command&& command) {
   } catch (const Exception& failure) {
     fail(failure.ClassName(), failure.Message());
   } catch (const std::bad_alloc&) {
-    fail("EOutOfMemory", "Out of memory");
+    fail(kOutOfMemoryClass, "Out of memory");
   } catch (const std::exception& failure) {
     fail("Exception", failure.what());
   }

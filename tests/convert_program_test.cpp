@@ -2,6 +2,7 @@
 // exit status, the JSON Lines contract and the locale's decimal separator.
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,21 +35,35 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// Runs velmora-convert with `args`, `input` on standard input and `env`
-// (NAME=value) added to a C-locale environment.
-ProgramRun Convert(const std::vector<std::string>& args, const std::string& input = "",
-            const std::vector<std::string>& env = {}) {
-  const fs::path dir = fs::temp_directory_path() / ("velmora-test-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
-  std::ofstream(in, std::ios::binary) << input;
+// Where the program's standard streams lead instead of the files that
+// Convert fills and reads back, and how it is started.
+struct Plumbing {
+  int in = -1;                     // a descriptor for standard input, shared with the test
+  int out = -1;                    // a descriptor for standard output
+  bool sigpipeIgnored = false;     // SIGPIPE ignored, as some supervisors start their children
+  std::vector<std::string> under;  // a command the program runs under (prlimit ...)
+};
 
+// Starts velmora-convert with `args` and `env` (NAME=value; a C-locale
+// environment when empty), its streams opened on `in`, `out` and `err`
+// unless `plumbing` says otherwise.
+pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const fs::path& in, const fs::path& out, const fs::path& err, const Plumbing& plumbing) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (plumbing.in >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, plumbing.in, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  }
+  if (plumbing.out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, plumbing.out, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argStrings{VELMORA_CONVERT};
+  std::vector<std::string> argStrings = plumbing.under;
+  argStrings.push_back(VELMORA_CONVERT);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
@@ -62,14 +77,44 @@ ProgramRun Convert(const std::vector<std::string>& args, const std::string& inpu
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  ProgramRun run;
-  pid_t pid;
-  if (posix_spawn(&pid, VELMORA_CONVERT, &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // An ignored signal stays ignored across exec; a default one is set so.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  if (plumbing.sigpipeIgnored) {
+    sigaction(SIGPIPE, &ignore, &previous);
+  } else {
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+  if (plumbing.sigpipeIgnored) sigaction(SIGPIPE, &previous, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs velmora-convert with `args`, `input` on standard input and `env`
+// (NAME=value; a C-locale environment when empty).
+ProgramRun Convert(const std::vector<std::string>& args, const std::string& input = "",
+                   const std::vector<std::string>& env = {}, const Plumbing& plumbing = {}) {
+  const fs::path dir = fs::temp_directory_path() / ("velmora-test-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
+  std::ofstream(in, std::ios::binary) << input;
+  ProgramRun run;
+  run.status = WaitFor(Start(args, env, in, out, err, plumbing));
   run.out = ReadFile(out);
   run.err = ReadFile(err);
   fs::remove_all(dir);
@@ -232,6 +277,164 @@ TEST(JsonLines, AnswersAsSoonAsALineArrivesOnAPipe) {
   waitpid(pid, &status, 0);
   close(fromChild[0]);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string kRequest37 = R"({"dbm_in":"37"})";
+const std::string kAnswer37 =
+    R"({"dbm_in":"37","watt_out":"5.01187233627272","watt_in":"","dbm_out":"","messages":[],"end":"completed","error":null})";
+const std::string kNotJson = R"({"invalid":"not valid JSON"})";
+
+// Whatever bytes a line holds, it gets one answer of its own, in order.
+struct LineBytesCase {
+  const char* name;
+  std::string line;
+};
+
+void PrintTo(const LineBytesCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonLinesBytes : public testing::TestWithParam<LineBytesCase> {};
+
+TEST_P(JsonLinesBytes, ALineWithANulIsInvalidWholeAndTheNextIsAnswered) {
+  const ProgramRun run = Convert({"--jsonl"}, GetParam().line + "\n" + kRequest37 + "\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{kNotJson, kAnswer37}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nul, JsonLinesBytes,
+    testing::Values(LineBytesCase{"AtTheStart", std::string("\0", 1) + kRequest37},
+                    LineBytesCase{"BeforeASecondObject",
+                                  kRequest37 + std::string("\0", 1) + R"({"dbm_in":"99"})"},
+                    LineBytesCase{"BeforeGarbage", kRequest37 + std::string("\0garbage", 8)},
+                    LineBytesCase{"AtTheEnd", kRequest37 + std::string("\0", 1)},
+                    LineBytesCase{"InsideAString", std::string(R"({"dbm_in":"3)") +
+                                                       std::string("\0", 1) + R"(7"})"},
+                    LineBytesCase{"Alone", std::string("\0", 1)}),
+    [](const testing::TestParamInfo<LineBytesCase>& info) { return std::string(info.param.name); });
+
+// Input that cannot be read and output that cannot be written end the
+// program with a line naming the cause and a status of their own, in every
+// mode.
+struct StreamFailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* inputPath;   // opened as standard input, or the request file when null
+  const char* outputPath;  // opened as standard output, or a file when null
+  std::string err;
+};
+
+void PrintTo(const StreamFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamFailures : public testing::TestWithParam<StreamFailureCase> {};
+
+TEST_P(StreamFailures, AreReportedWithStatus74) {
+  const StreamFailureCase& c = GetParam();
+  Plumbing plumbing;
+  if (c.inputPath) plumbing.in = open(c.inputPath, O_RDONLY);
+  if (c.outputPath) plumbing.out = open(c.outputPath, O_WRONLY);
+  const ProgramRun run = Convert(c.args, kRequest37 + "\n" + kRequest37 + "\n", {}, plumbing);
+  for (int fd : {plumbing.in, plumbing.out}) {
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_EQ(run.status, 74);
+  EXPECT_EQ(run.err, c.err);
+}
+
+const std::string kFull = "velmora-convert: cannot write the output: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StreamFailures,
+    testing::Values(
+        StreamFailureCase{"JsonLinesIntoAFullDevice", {"--jsonl"}, nullptr, "/dev/full", kFull},
+        StreamFailureCase{"ResultIntoAFullDevice", {"--dbm", "37"}, nullptr, "/dev/full", kFull},
+        StreamFailureCase{"MessageAndResultIntoAFullDevice", {"--dbm", "37", "--watts", "-1"},
+                          nullptr, "/dev/full", "Dbw 不能为负数\n" + kFull},
+        StreamFailureCase{"HelpIntoAFullDevice", {"--help"}, nullptr, "/dev/full", kFull},
+        StreamFailureCase{"AFolderAsInput", {"--jsonl"}, "/", nullptr,
+                          "velmora-convert: cannot read the input: Is a directory\n"}),
+    [](const testing::TestParamInfo<StreamFailureCase>& info) { return std::string(info.param.name); });
+
+// The reader of the answers goes away after the first line. The program
+// stops there without reading the rest of its input: killed by SIGPIPE as
+// any filter is, or, with SIGPIPE ignored, with a message and status 74.
+struct EarlyReaderCase {
+  const char* name;
+  bool sigpipeIgnored;
+  int status;
+  std::string err;
+};
+
+void PrintTo(const EarlyReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class EarlyReader : public testing::TestWithParam<EarlyReaderCase> {};
+
+TEST_P(EarlyReader, EndsTheProgramWithoutReadingOn) {
+  const EarlyReaderCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("velmora-reader-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path in = dir / "in", err = dir / "err";
+  std::string input;
+  for (int i = 0; i < 100000; ++i) input += kRequest37 + "\n";
+  std::ofstream(in, std::ios::binary) << input;
+  // The input's file position is shared: it tells how far the program read.
+  const int inFd = open(in.c_str(), O_RDONLY);
+  int answers[2];
+  // Close-on-exec: the program must not hold the read end open itself.
+  ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
+  Plumbing plumbing;
+  plumbing.in = inFd;
+  plumbing.out = answers[1];
+  plumbing.sigpipeIgnored = c.sigpipeIgnored;
+  const pid_t pid = Start({"--jsonl"}, {}, in, "", err, plumbing);
+  close(answers[1]);
+  std::string first;
+  char ch;
+  while (first.find('\n') == std::string::npos && read(answers[0], &ch, 1) == 1) first += ch;
+  close(answers[0]);
+  const int status = WaitFor(pid);
+  const off_t readUpTo = lseek(inFd, 0, SEEK_CUR);
+  close(inFd);
+  EXPECT_EQ(first, kAnswer37 + "\n");
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(ReadFile(err), c.err);
+  EXPECT_LT(readUpTo, static_cast<off_t>(input.size()) / 10);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sigpipe, EarlyReader,
+    testing::Values(EarlyReaderCase{"AtItsDefault", false, 128 + SIGPIPE, ""},
+                    EarlyReaderCase{"Ignored", true, 74,
+                                    "velmora-convert: cannot write the output: Broken pipe\n"}),
+    [](const testing::TestParamInfo<EarlyReaderCase>& info) { return std::string(info.param.name); });
+
+constexpr bool kAddressSanitizer = VELMORA_SANITIZED;
+
+// A line too large for the memory the program may use is answered for
+// itself; the lines after it are still answered, and the status says that a
+// line failed.
+TEST(JsonLines, ALineLargerThanTheMemoryIsAnsweredAndTheRestGoOn) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  const std::string huge = R"({"dbm_in":")" + std::string(100'000'000, '1') + "\"}";
+  const std::string input = kRequest37 + "\n" + kRequest37 + "\n" + huge + "\n" + kRequest37 + "\n" +
+                            kRequest37 + "\n";
+  Plumbing plumbing;
+  plumbing.under = {"prlimit", "--as=" + std::to_string(100 << 20), "--"};
+  const ProgramRun run = Convert({"--jsonl"}, input, {}, plumbing);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{kAnswer37, kAnswer37,
+                                      R"({"invalid":"line too large for the memory available"})",
+                                      kAnswer37, kAnswer37}));
 }
 
 // The separator comes from LC_ALL, then LC_NUMERIC, then LANG. A locale with a

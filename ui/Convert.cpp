@@ -100,7 +100,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   setAutoFillBackground(true);
   setFont(PixelFont("MS Sans Serif", 11));
 
-  auto place = [this](auto* control, const char* name, int left, int top, int width, int height) {
+  auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(name);
     control->setGeometry(left, top, width, height);
     return control;

@@ -1,0 +1,70 @@
+#include "line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace velmora {
+
+LineReader::LineReader(Source source, size_t chunkBytes)
+    : source_(std::move(source)), chunk_(new char[chunkBytes]), chunkBytes_(chunkBytes) {}
+
+LineReader::Source LineReader::FromDescriptor(int fd) {
+  return [fd](char* buffer, size_t size) {
+    ssize_t n;
+    do {
+      n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  };
+}
+
+bool LineReader::Fill() {
+  if (atEnd_) return false;
+  const ssize_t n = source_(chunk_.get(), chunkBytes_);
+  if (n <= 0) {
+    atEnd_ = true;
+    if (n < 0) error_ = errno;
+    return false;
+  }
+  begin_ = 0;
+  end_ = static_cast<size_t>(n);
+  return true;
+}
+
+bool LineReader::LineWaiting() {
+  return std::memchr(chunk_.get() + begin_, '\n', end_ - begin_) != nullptr;
+}
+
+LineReader::Result LineReader::Next(std::string& line) {
+  line.clear();
+  bool tooLarge = false, any = false;
+  for (;;) {
+    if (begin_ == end_ && !Fill()) break;
+    any = true;
+    const char* from = chunk_.get() + begin_;
+    const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
+    const size_t count = newline ? static_cast<size_t>(newline - from) : end_ - begin_;
+    if (!tooLarge) {
+      try {
+        line.append(from, count);
+      } catch (const std::bad_alloc&) {
+        // What was held of the line goes back before the rest is skipped.
+        std::string().swap(line);
+        tooLarge = true;
+      }
+    }
+    begin_ += count;
+    if (newline) {
+      ++begin_;
+      return tooLarge ? Result::TooLarge : Result::Line;
+    }
+  }
+  if (error_ != 0) return Result::ReadFailed;
+  if (!any) return Result::End;
+  return tooLarge ? Result::TooLarge : Result::Line;
+}
+
+}  // namespace velmora
