@@ -48,14 +48,15 @@ seconds() { # median wall time of 5 runs: OUTPUT COMMAND... reading $lines
 out=$(mktemp)
 trap 'rm -f "$lines" "$out"' EXIT
 echo
-# To a file the output is buffered; to anything else (here /dev/null) every
-# answer is flushed as its line is done.
+# The output is flushed only before a read that may wait, into a file as
+# into anything else.
 for target in "$out" /dev/null; do
   ours=$(seconds "$target" build-bench/cli/velmora-convert --jsonl)
   base=$(seconds "$target" build-bench/bench/velmora_jsonl_echo)
-  label=$([[ $target == /dev/null ]] && echo "to /dev/null (flushed per line)" || echo "to a file")
+  label=$([[ $target == /dev/null ]] && echo "to /dev/null" || echo "to a file")
   printf 'velmora-convert --jsonl, 100000 lines %s: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s; time ratio %.2f\n' \
     "$label" "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" \
     "$(echo "$ours / $base" | bc -l)"
 done
 bench/window_startup.sh
+bench/window_soak.sh

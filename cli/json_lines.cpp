@@ -1,6 +1,8 @@
 #include "json_lines.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <nlohmann/json.hpp>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -151,14 +153,82 @@ void ReleaseLine(std::string& line) {
 #endif
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The grammar of a JSON number: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view t) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    return i > from;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// JSON numbers have any size, but the JSON library refuses one beyond the
+// range of a double. The contract reads no number, so a line with numbers is
+// judged in a copy where each one is written 0 (padded with spaces to keep
+// every other byte in place): the same tokens, of values the library takes.
+std::optional<std::string> WithNumbersAsZero(std::string_view line) {
+  auto isNumberByte = [](char c) {
+    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+  };
+  std::optional<std::string> copy;
+  bool inString = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !IsDigit(c)) continue;
+    size_t end = i;
+    while (end < line.size() && isNumberByte(line[end])) ++end;
+    if (IsJsonNumber(line.substr(i, end - i))) {
+      if (!copy) copy.emplace(line);
+      (*copy)[i] = '0';
+      std::fill(copy->begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                copy->begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    }
+    i = end - 1;
+  }
+  return copy;
+}
+
 }  // namespace
 
 LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator) {
   // The JSON reader takes a NUL byte for the end of its input; a raw NUL is
   // never part of a JSON text, so such a line is judged here, whole.
   if (line.find('\0') != std::string_view::npos) return {Invalid("not valid JSON")};
+  const std::optional<std::string> numbersAsZero = WithNumbersAsZero(line);
+  const std::string_view judged = numbersAsZero ? std::string_view(*numbersAsZero) : line;
   RequestReader request;
-  if (!json::sax_parse(line.begin(), line.end(), &request)) return {Invalid("not valid JSON")};
+  if (!json::sax_parse(judged.begin(), judged.end(), &request)) return {Invalid("not valid JSON")};
   if (!request.isObject) return {Invalid("not a JSON object")};
   for (size_t i = 0; i < kMemberCount; ++i) {
     const RequestReader::Member& m = request.members[i];
@@ -232,8 +302,13 @@ StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& l
     }
     LineAnswer answer;
     try {
-      answer = read == LineReader::Result::TooLarge ? LineAnswer{Invalid(kLineTooLarge), true}
-                                                    : AnswerJsonLine(line, localeSeparator);
+      switch (read) {
+        case LineReader::Result::TooLong:
+          answer = {Invalid("line longer than " + std::to_string(in.MaxLineBytes()) + " bytes")};
+          break;
+        case LineReader::Result::TooLarge: answer = {Invalid(kLineTooLarge), true}; break;
+        default: answer = AnswerJsonLine(line, localeSeparator); break;
+      }
     } catch (const std::bad_alloc&) {
       answer = {Invalid(kLineTooLarge), true};
     }

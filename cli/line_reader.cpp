@@ -8,8 +8,11 @@
 
 namespace velmora {
 
-LineReader::LineReader(Source source, size_t chunkBytes)
-    : source_(std::move(source)), chunk_(new char[chunkBytes]), chunkBytes_(chunkBytes) {}
+LineReader::LineReader(Source source, size_t maxLineBytes, size_t chunkBytes)
+    : source_(std::move(source)),
+      chunk_(new char[chunkBytes]),
+      chunkBytes_(chunkBytes),
+      maxLineBytes_(maxLineBytes) {}
 
 LineReader::Source LineReader::FromDescriptor(int fd) {
   return [fd](char* buffer, size_t size) {
@@ -40,31 +43,36 @@ bool LineReader::LineWaiting() {
 
 LineReader::Result LineReader::Next(std::string& line) {
   line.clear();
-  bool tooLarge = false, any = false;
+  Result outcome = Result::Line;  // TooLong or TooLarge once the line is skipped
+  bool any = false;
   for (;;) {
     if (begin_ == end_ && !Fill()) break;
     any = true;
     const char* from = chunk_.get() + begin_;
     const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
     const size_t count = newline ? static_cast<size_t>(newline - from) : end_ - begin_;
-    if (!tooLarge) {
-      try {
-        line.append(from, count);
-      } catch (const std::bad_alloc&) {
-        // What was held of the line goes back before the rest is skipped.
-        std::string().swap(line);
-        tooLarge = true;
+    if (outcome == Result::Line) {
+      if (count > maxLineBytes_ - line.size()) {
+        outcome = Result::TooLong;
+      } else {
+        try {
+          line.append(from, count);
+        } catch (const std::bad_alloc&) {
+          outcome = Result::TooLarge;
+        }
       }
+      // What was held of a skipped line goes back at once.
+      if (outcome != Result::Line) std::string().swap(line);
     }
     begin_ += count;
     if (newline) {
       ++begin_;
-      return tooLarge ? Result::TooLarge : Result::Line;
+      return outcome;
     }
   }
   if (error_ != 0) return Result::ReadFailed;
   if (!any) return Result::End;
-  return tooLarge ? Result::TooLarge : Result::Line;
+  return outcome;
 }
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -26,10 +27,15 @@ constexpr int kExitUsage = 64;
 // could not be written.
 constexpr int kExitInputOutput = 74;
 
+// The longest input line held unless --max-line-bytes says otherwise: far
+// beyond any reading, small enough that the few copies an answer needs fit
+// in the memory of an ordinary machine.
+constexpr size_t kDefaultMaxLineBytes = size_t{64} << 20;
+
 constexpr char kUsage[] =
     "Usage: velmora-convert --dbm TEXT [--watts TEXT]\n"
     "       velmora-convert --watts TEXT\n"
-    "       velmora-convert --jsonl\n"
+    "       velmora-convert --jsonl [--max-line-bytes N]\n"
     "       velmora-convert --help\n";
 
 constexpr char kHelp[] =
@@ -43,6 +49,10 @@ constexpr char kHelp[] =
     "                Also written --dbm=TEXT, --watts=TEXT.\n"
     "  --jsonl       read one JSON object per line on standard input, answer one\n"
     "                JSON object per line on standard output (see below)\n"
+    "  --max-line-bytes N\n"
+    "                the longest input line taken (default 67108864, 64 MiB); a\n"
+    "                longer one is answered {\"invalid\":\"line longer than N bytes\"}\n"
+    "                without being held, and reading goes on\n"
     "  --help        show this text\n"
     "\n"
     "Output: each result the conversion wrote, as \"Dbw: TEXT\" (watts) and\n"
@@ -84,6 +94,20 @@ int AfterWritingOutput(int status, int earlierError = 0) {
   return status;
 }
 
+// A count of bytes written in decimal digits, 1 or more.
+std::optional<size_t> ByteCount(std::string_view text) {
+  size_t value = 0;
+  if (text.empty()) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const size_t digit = static_cast<size_t>(c - '0');
+    if (value > (SIZE_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
 int UsageError(std::string_view problem) {
   std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()),
                problem.data(), kUsage);
@@ -112,6 +136,7 @@ int main(int argc, char** argv) {
   fpu::Initialise(fpu::kArithmeticMode);
   std::optional<std::string> dbm, watts;
   bool jsonl = false;
+  std::optional<size_t> maxLineBytes;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -120,6 +145,18 @@ int main(int argc, char** argv) {
     }
     if (arg == "--jsonl") {
       jsonl = true;
+      continue;
+    }
+    if (arg == "--max-line-bytes" || arg.starts_with("--max-line-bytes=")) {
+      if (maxLineBytes) return UsageError("--max-line-bytes given twice");
+      std::string_view value;
+      if (arg.size() > std::string_view("--max-line-bytes").size()) {
+        value = arg.substr(std::string_view("--max-line-bytes=").size());
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      maxLineBytes = ByteCount(value);
+      if (!maxLineBytes) return UsageError("--max-line-bytes needs a whole number of bytes, 1 or more");
       continue;
     }
     std::optional<std::string>* target = nullptr;
@@ -143,8 +180,8 @@ int main(int argc, char** argv) {
   }
   const DecimalSeparator separator = LocaleDecimalSeparator();
   if (jsonl) {
-    if (dbm || watts) return UsageError("--jsonl takes no other option");
-    LineReader input(LineReader::FromDescriptor(STDIN_FILENO));
+    if (dbm || watts) return UsageError("--jsonl takes no --dbm or --watts");
+    LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
     const StreamEnd end = RunJsonLines(input, stdout, separator);
     switch (end.how) {
       case StreamEnd::How::AllAnswered: return kExitCompleted;
@@ -155,6 +192,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
+  if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl");
 
   SetDecimalSeparator(separator);
   PrintingView view;

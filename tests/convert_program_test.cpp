@@ -163,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OneShot, WrongUsageExitsWith64AndAUsageText) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {}, {"--dbm"}, {"--frequency", "1"}, {"--dbm", "1", "--dbm", "2"},
-           {"--jsonl", "--dbm", "1"}, {"37"}, {"--dbmx=1"}}) {
+           {"--jsonl", "--dbm", "1"}, {"37"}, {"--dbmx=1"}, {"--jsonl", "--max-line-bytes", "0"},
+           {"--jsonl", "--max-line-bytes=12k"}, {"--jsonl", "--max-line-bytes"},
+           {"--dbm", "1", "--max-line-bytes", "10"},
+           {"--jsonl", "--max-line-bytes", "99999999999999999999999"}}) {
     const ProgramRun run = Convert(args);
     EXPECT_EQ(run.status, 64) << testing::PrintToString(args);
     EXPECT_EQ(run.out, "");
@@ -285,6 +288,8 @@ std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(s, line);) lines.push_back(line);
   return lines;
 }
+
+constexpr bool kAddressSanitizer = VELMORA_SANITIZED;
 
 const std::string kRequest37 = R"({"dbm_in":"37"})";
 const std::string kAnswer37 =
@@ -416,19 +421,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     "velmora-convert: cannot write the output: Broken pipe\n"}),
     [](const testing::TestParamInfo<EarlyReaderCase>& info) { return std::string(info.param.name); });
 
-constexpr bool kAddressSanitizer = VELMORA_SANITIZED;
-
 // A line too large for the memory the program may use is answered for
 // itself; the lines after it are still answered, and the status says that a
-// line failed.
-TEST(JsonLines, ALineLargerThanTheMemoryIsAnsweredAndTheRestGoOn) {
+// line failed. One line is held but its answer does not fit; the other does
+// not fit while it is read.
+class MemoryLimit : public testing::TestWithParam<size_t> {};
+
+TEST_P(MemoryLimit, ALineTooLargeIsAnsweredAndTheRestGoOn) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-  const std::string huge = R"({"dbm_in":")" + std::string(100'000'000, '1') + "\"}";
+  const std::string huge = R"({"dbm_in":")" + std::string(GetParam(), '1') + "\"}";
   const std::string input = kRequest37 + "\n" + kRequest37 + "\n" + huge + "\n" + kRequest37 + "\n" +
                             kRequest37 + "\n";
   Plumbing plumbing;
   plumbing.under = {"prlimit", "--as=" + std::to_string(100 << 20), "--"};
-  const ProgramRun run = Convert({"--jsonl"}, input, {}, plumbing);
+  const ProgramRun run = Convert({"--jsonl", "--max-line-bytes", "200000000"}, input, {}, plumbing);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Lines(run.out),
@@ -436,6 +442,81 @@ TEST(JsonLines, ALineLargerThanTheMemoryIsAnsweredAndTheRestGoOn) {
                                       R"({"invalid":"line too large for the memory available"})",
                                       kAnswer37, kAnswer37}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, MemoryLimit, testing::Values(20'000'000, 100'000'000));
+
+// A line longer than the limit is answered without being held, and reading
+// goes on; numbers of any size are valid JSON where the contract ignores
+// them.
+struct LongLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string (*input)();  // made when the case runs: some are large
+  std::vector<std::string> answers;
+  bool underMemoryLimit = false;  // run under a 100 MiB address-space limit
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) { *os << c.name; }
+
+// A request for 37 dBm padded with an ignored member to exactly `bytes`.
+std::string Request37Of(size_t bytes) {
+  const std::string head = R"({"dbm_in":"37","pad":")", tail = "\"}";
+  return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
+class LongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(LongLines, AreAnsweredAndReadingGoesOn) {
+  const LongLineCase& c = GetParam();
+  if (c.underMemoryLimit && kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  }
+  Plumbing plumbing;
+  if (c.underMemoryLimit) plumbing.under = {"prlimit", "--as=" + std::to_string(100 << 20), "--"};
+  const ProgramRun run = Convert(c.args, c.input(), {}, plumbing);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Lines(run.out), c.answers);
+}
+
+const std::string kLongerThan100 = R"({"invalid":"line longer than 100 bytes"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, LongLines,
+    testing::Values(
+        LongLineCase{"OverTheLimitBetweenTwo",
+                     {"--jsonl", "--max-line-bytes", "100"},
+                     [] { return kRequest37 + "\n" + Request37Of(101) + "\n" + kRequest37 + "\n"; },
+                     {kAnswer37, kLongerThan100, kAnswer37}},
+        LongLineCase{"AtTheLimitAndOverItWithoutALineEnd",
+                     {"--jsonl", "--max-line-bytes=100"},
+                     [] { return Request37Of(100) + "\n" + Request37Of(1000); },
+                     {kAnswer37, kLongerThan100}},
+        LongLineCase{"OverTheLimitWithCarriageReturn",
+                     {"--jsonl", "--max-line-bytes", "100"},
+                     [] { return Request37Of(100) + "\r\n" + kRequest37 + "\r\n"; },
+                     {kLongerThan100, kAnswer37}},
+        // 100 MB of NUL bytes with no line end, as from /dev/zero, never held.
+        LongLineCase{"EndlessZerosUnderAMemoryLimit",
+                     {"--jsonl", "--max-line-bytes", "1048576"},
+                     [] {
+                       return kRequest37 + "\n" + std::string(100'000'000, '\0') + "\n" + kRequest37 + "\n";
+                     },
+                     {kAnswer37, R"({"invalid":"line longer than 1048576 bytes"})", kAnswer37},
+                     true},
+        LongLineCase{"NumbersOfAnySizeInIgnoredMembers",
+                     {"--jsonl"},
+                     [] {
+                       return std::string(
+                           R"({"x":1e99999,"dbm_in":"37"})" "\n"
+                           R"({"x":[-123456789012345678901234567890e999,-0.5E-99999],"dbm_in":"37"})" "\n"
+                           R"({"dbm_in":1e99999})" "\n"
+                           R"({"x":-01,"dbm_in":"37"})" "\n"
+                           R"({"x":"1e99999 \"1e99999\\","dbm_in":"37"})" "\n");
+                     },
+                     {kAnswer37, kAnswer37, R"({"invalid":"member \"dbm_in\" is not a string"})",
+                      kNotJson, kAnswer37}}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 // The separator comes from LC_ALL, then LC_NUMERIC, then LANG. A locale with a
 // decimal comma is compiled into a private folder for this test.

@@ -53,11 +53,12 @@ void RequireAnswer(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   // The first byte chooses the size of the reads, so that lines are split
-  // across them at every place.
+  // across them at every place; the second the longest line held.
   const size_t readSize = 1 + data[0] % 64;
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t maxLineBytes = 1 + size_t{data[1]} * 16;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   size_t offset = 0;
   LineReader reader(
       [&](char* buffer, size_t capacity) {
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         offset += n;
         return static_cast<ssize_t>(n);
       },
-      readSize);
+      maxLineBytes, readSize);
 
   char* written = nullptr;
   size_t writtenSize = 0;

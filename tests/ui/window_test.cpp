@@ -574,6 +574,26 @@ class WindowTest : public QObject {
     QCOMPARE(form->Edt_W_MtoW->text(), QString("1"));
   }
 
+  void conversionsAndBoxesLeaveNoObjectBehind() {
+    // Long use must not pile up widgets, windows or helpers: each box and
+    // everything made for it goes when it is dismissed.
+    auto count = [this] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return std::pair{QApplication::allWidgets().size(), form->findChildren<QObject*>().size()};
+    };
+    const auto before = count();
+    BoxWatcher watcher;
+    const char* inputs[] = {"", "1-", "10000", "37"};  // message, error, message, result
+    for (int round = 0; round < 5; ++round) {
+      for (const char* dbm : inputs) {
+        setFields(dbm, "");
+        click(form->SpeedButton3);
+      }
+    }
+    QTRY_COMPARE(watcher.seen.size(), 15);
+    QCOMPARE(count(), before);
+  }
+
   void doubleClickRunsTheCommandTwice() {
     setFields("", "");
     BoxWatcher watcher;
