@@ -46,6 +46,14 @@ class WindowFields : public velmora::ConversionView {
   Tfrm_Velmora& form_;
 };
 
+// Texts longer than this are drawn from the caret's neighbourhood only:
+// the line edit shapes its whole text for every paint, the caret's blink
+// included, which for a pasted megabyte keeps the program busy for good.
+constexpr qsizetype kLongTextCharacters = 4096;
+// Characters drawn on each side of the caret: many times what the widest
+// field shows of the narrowest digits.
+constexpr qsizetype kDrawnAroundCaret = 512;
+
 // A single-line edit with a plain 1-pixel line border, on the palette's
 // ground for text.
 class PlainEdit : public QLineEdit {
@@ -57,7 +65,11 @@ class PlainEdit : public QLineEdit {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    QLineEdit::paintEvent(event);
+    if (text().size() > kLongTextCharacters) {
+      PaintAroundCaret();
+    } else {
+      QLineEdit::paintEvent(event);
+    }
     // Four filled bands one pixel wide rather than a cosmetic pen: at a
     // fractional scale a band always covers at least one device pixel, where
     // a hairline on the widget's edge can fall between two and vanish.
@@ -68,6 +80,41 @@ class PlainEdit : public QLineEdit {
     p.fillRect(QRectF(0, h - 1, w, 1), line);
     p.fillRect(QRectF(0, 0, 1, h), line);
     p.fillRect(QRectF(w - 1, 0, 1, h), line);
+  }
+
+ private:
+  // The part of a long text around the caret, scrolled so that the caret
+  // is in view, with the selection and a steady caret.
+  void PaintAroundCaret() {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Base));
+    const QString whole = text();
+    const qsizetype caret = cursorPosition();
+    const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
+    const QString shown = whole.mid(from, std::min(whole.size(), caret + kDrawnAroundCaret) - from);
+    const QRect area = contentsRect().marginsRemoved(textMargins());
+    const QFontMetricsF metrics(font());
+    auto x = [&](qsizetype position) {
+      return metrics.horizontalAdvance(shown.left(std::clamp<qsizetype>(position - from, 0, shown.size())));
+    };
+    const qreal caretX = x(caret);
+    const qreal left = area.left() - std::max<qreal>(0, caretX - area.width() + 1);
+    const QRectF line(left, area.top(), x(from + shown.size()), area.height());
+    p.setClipRect(area);
+    p.setPen(pal.color(QPalette::Text));
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    if (hasSelectedText()) {
+      const qreal x0 = x(selectionStart()), x1 = x(selectionEnd());
+      const QRectF selected(left + x0, area.top(), x1 - x0, area.height());
+      p.fillRect(selected, pal.color(QPalette::Highlight));
+      p.save();
+      p.setClipRect(selected, Qt::IntersectClip);
+      p.setPen(pal.color(QPalette::HighlightedText));
+      p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
+      p.restore();
+    }
+    if (hasFocus()) p.fillRect(QRectF(left + caretX, area.top(), 1, area.height()), pal.color(QPalette::Text));
   }
 };
 

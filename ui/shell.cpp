@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QStyle>
 #include <cmath>
 #include <QScreen>
@@ -35,6 +37,19 @@ constexpr double kTitleFontAllowance = 1.5;
 constexpr int kFrameButtonsRoom = 4 * 24 + 2 * 12;
 // Between the icon of the error box and its message.
 constexpr int kIconGap = 12;
+// A longer message is shown shortened in the middle: laying out a quoted
+// megabyte would take the box seconds and show nothing a reader can use.
+constexpr qsizetype kShownMessageCharacters = 1000;
+
+// `text` with its middle replaced by "…" so that at most `most` characters
+// remain; a surrogate pair is never split.
+QString ShortenedInTheMiddle(const QString& text, qsizetype most) {
+  if (text.size() <= most) return text;
+  qsizetype head = (most - 1) / 2, tail = text.size() - (most - 1 - head);
+  if (text[head - 1].isHighSurrogate()) --head;
+  if (text[tail].isLowSurrogate()) ++tail;
+  return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
 
 // Runs a modal box; afterwards the owner's window and its focused field are
 // active again, with nothing selected in the field. (Without a window manager
@@ -89,9 +104,13 @@ class MessageBox : public QDialog {
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setText(BreakableAnywhere(text, label->fontMetrics(), maxWidth));
-    // A screen reader reads the message as it was given.
-    label->setAccessibleName(text);
+    const QString shown = ShortenedInTheMiddle(text, kShownMessageCharacters);
+    label->setText(BreakableAnywhere(shown, label->fontMetrics(), maxWidth));
+    // A screen reader reads the message as it was given: as the name, or,
+    // when the box shows it shortened, as the description.
+    label->setAccessibleName(shown);
+    if (shown != text) label->setAccessibleDescription(text);
+    message_ = text;
     label->setMaximumWidth(maxWidth);
     label->setProperty("message", text);
     const int width = std::min(label->sizeHint().width(), maxWidth);
@@ -137,6 +156,19 @@ class MessageBox : public QDialog {
     adjustSize();
     KeepCentred(this, screen);
   }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // Ctrl+C copies the whole message, as in the desktop's message boxes.
+    if (event->matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(message_);
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
+
+ private:
+  QString message_;
 };
 
 }  // namespace

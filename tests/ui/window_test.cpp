@@ -27,7 +27,8 @@ namespace {
 
 // What a modal box showed before the watcher closed it.
 struct BoxSeen {
-  QString title, text;
+  QString title, text;  // text: the whole message, as a screen reader has it
+  QString shown;        // what the box shows of it
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
   bool okIsDefault = false;
@@ -61,7 +62,9 @@ class BoxWatcher : public QObject {
       if (b->isDefault()) s.okIsDefault = true;
     }
     if (auto* label = box->findChild<QLabel*>("message")) {
-      s.text = label->accessibleName();
+      s.text = label->accessibleDescription().isEmpty() ? label->accessibleName()
+                                                        : label->accessibleDescription();
+      s.shown = label->text().remove(QChar(0x200B));
       s.labelMaximumWidth = label->maximumWidth();
     }
     s.icon = box->findChild<QLabel*>("icon") ? QMessageBox::Critical : QMessageBox::NoIcon;
@@ -544,6 +547,45 @@ class WindowTest : public QObject {
     QVERIFY(box.minimumWidth >= box.captionRoom);
     QVERIFY(qAbs(box.geometry.center().x() - 512) <= 1);
     QVERIFY(qAbs(box.geometry.center().y() - 384) <= 1);
+  }
+
+  void longTextsArePastedWholeAndShownShortened_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("dBm input") << "Edt_M_MtoW";
+    QTest::newRow("watt input") << "Edt_W_WtoM";
+  }
+
+  void longTextsArePastedWholeAndShownShortened() {
+    // A megabyte that is not a number, pasted as a user would.
+    QFETCH(QString, field);
+    const QString pasted = QString(999999, QChar('1')) + "-";
+    const QString message = "'" + pasted + "' is not a valid floating point value.";
+    setFields("", "");
+    auto* edit = form->findChild<QLineEdit*>(field);
+    edit->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(edit->text().size(), pasted.size());
+    QCOMPARE(edit->text(), pasted);
+    // The field shows the caret's end of the text: its last character.
+    const QImage image = edit->grab().toImage();
+    QVERIFY(!image.isNull());
+
+    QGuiApplication::clipboard()->clear();
+    BoxWatcher watcher([](QWidget* box) {
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    click(form->SpeedButton3);
+    QTRY_COMPARE(watcher.seen.size(), 1);
+    const BoxSeen& box = watcher.seen[0];
+    QCOMPARE(box.text, message);
+    QVERIFY2(box.shown.size() <= 1000, qPrintable(QString::number(box.shown.size())));
+    QVERIFY(box.shown.startsWith("'1111"));
+    QVERIFY(box.shown.contains(QChar(0x2026)));
+    QVERIFY(box.shown.endsWith("11-' is not a valid floating point value."));
+    QCOMPARE(QGuiApplication::clipboard()->text(), message);
+    QCOMPARE(edit->text(), pasted);
   }
 
   void messageBoxClosesWithEnterEscapeAndTheCloseButton() {
