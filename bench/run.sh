@@ -59,4 +59,5 @@ for target in "$out" /dev/null; do
     "$(echo "$ours / $base" | bc -l)"
 done
 bench/window_startup.sh
+bench/window_long_text.sh
 bench/window_soak.sh

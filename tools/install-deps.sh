@@ -15,7 +15,7 @@ declare -A sets=(
   # xrdb for the screen density, weston for Wayland); the accessibility bus
   # and its Python client.
   [test]="libgtest-dev locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
-  [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils"
+  [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"

@@ -61,9 +61,20 @@ class PlainEdit : public QLineEdit {
   explicit PlainEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
+    // The caret's blink is a timer of the edit's text control; each blink
+    // measures the caret's place through the whole text.
+    for (QObject* child : children()) {
+      if (child->inherits("QWidgetLineControl")) child->installEventFilter(this);
+    }
   }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A long text keeps a steady caret (drawn by PaintAroundCaret): no blink.
+    if (event->type() == QEvent::Timer && text().size() > kLongTextCharacters) return true;
+    return QLineEdit::eventFilter(watched, event);
+  }
+
   void paintEvent(QPaintEvent* event) override {
     if (text().size() > kLongTextCharacters) {
       PaintAroundCaret();

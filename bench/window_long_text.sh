@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The window with a huge text, as a user who pastes the wrong clipboard has
+# it: for 1 MB and 10 MB, the text is pasted with a real Shift+Insert into the
+# dBm input; then, under X pings every 0.2 s (_NET_WM_PING), the time until
+# the program answers again, the longest and median ping wait and the CPU
+# used while the text merely sits there for 5 s (from 1 s after the paste), the time from Ctrl+Return
+# to the error box, and the ping waits inside the box.
+#   bench/window_long_text.sh [PROGRAM]   (default build-bench/ui/velmora;
+#   build-bench/ must be built, bench/run.sh does it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-build-bench/ui/velmora}
+if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
+  VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR=$runtime LC_ALL=C
+ping_timer=build-bench/bench/velmora_ping_timer
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; pkill -f "xclip -selection clipboard" 2>/dev/null; rm -rf "$runtime"' EXIT
+window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Velmora$' | head -n 1)
+sleep 1
+
+now_ms() { date +%s%3N; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+visible_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | wc -l; }
+field=(143 72) clear_button=(320 156)
+
+printf '\n%-7s %10s %16s %16s %8s %10s %16s\n' "text" "paste" "ping longest" "ping median" "CPU" "to box" "box ping longest"
+for megabytes in 1 10; do
+  bytes=$((megabytes * 1000000))
+  # Not a number: the conversion ends in the error box.
+  { head -c $((bytes - 1)) /dev/zero | tr '\0' 1; printf -- -; } | xclip -selection clipboard -i
+  xdotool mousemove --window "$window" "${clear_button[@]}" mousedown 1 mouseup 1
+  xdotool mousemove --window "$window" "${field[@]}" mousedown 1 mouseup 1
+  start=$(now_ms)
+  xdotool key shift+Insert
+  "$ping_timer" "$window" 0.01 >/dev/null  # returns once a ping is answered
+  paste=$(($(now_ms) - start))
+  sleep 1  # what the paste leaves to do settles; then the text merely sits there
+  ticks=$(cpu_ticks)
+  read -r longest median _ < <("$ping_timer" "$window" 5)
+  cpu=$(echo "($(cpu_ticks) - $ticks) / $(getconf CLK_TCK) / 5 * 100" | bc -l)
+  start=$(now_ms)
+  xdotool key ctrl+Return
+  until [[ $(visible_windows) -ge 2 ]]; do sleep 0.01; done
+  to_box=$(($(now_ms) - start))
+  box=$(xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' | grep -v "^$window$" | head -n 1)
+  read -r box_longest _ _ < <("$ping_timer" "$box" 2)
+  xdotool key Return
+  until [[ $(visible_windows) -le 1 ]]; do sleep 0.01; done
+  printf '%-7s %7d ms %13.1f ms %13.1f ms %7.1f%% %7d ms %13.1f ms\n' "${megabytes} MB" "$paste" \
+    "$longest" "$median" "$cpu" "$to_box" "$box_longest"
+done
