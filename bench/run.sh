@@ -58,6 +58,7 @@ for target in "$out" /dev/null; do
     "$label" "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" \
     "$(echo "$ours / $base" | bc -l)"
 done
+bench/convert_memory.sh
 bench/window_startup.sh
 bench/window_long_text.sh
 bench/window_soak.sh
