@@ -10,12 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build-bench/ui/velmora}
-if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
-  VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-fi
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime LC_ALL=C
+source bench/under_xvfb.sh "$0" "$@"
 ping_timer=build-bench/bench/velmora_ping_timer
 
 "$program" &

@@ -8,12 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-9}
-if [[ -z "${VELMORA_UNDER_XVFB:-}" ]]; then
-  VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-fi
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR=$runtime LC_ALL=C
+source bench/under_xvfb.sh "$0" "$@"
 timer=build-bench/bench/velmora_map_timer
 ours=() ; bare=()
 for _ in $(seq "$runs"); do

@@ -15,16 +15,11 @@
 #include "json_lines.h"
 #include "line_reader.h"
 
+#include "require.h"
+
 using namespace velmora;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
 
 size_t LineCount(std::string_view bytes) {
   size_t lines = 0;

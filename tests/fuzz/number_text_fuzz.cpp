@@ -15,16 +15,11 @@
 #include "field_set.h"
 #include "number_text.h"
 
+#include "require.h"
+
 using namespace velmora;
 
 namespace {
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-  }
-}
 
 size_t CharacterCount(std::string_view text) {
   size_t n = 0;
