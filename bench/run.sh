@@ -34,30 +34,49 @@ awk 'BEGIN {
     else printf "{\"dbm_in\":\"%s\",\"watt_in\":\"%s\"}\n", d, w;
   } }' > "$lines"
 
-seconds() { # median wall time of 5 runs: OUTPUT COMMAND... reading $lines
-  local output=$1
-  shift
+# The same dBm texts as a column, for the line mode.
+column=$(mktemp)
+out=$(mktemp)
+trap 'rm -f "$lines" "$column" "$out"' EXIT
+awk 'BEGIN { srand(2); for (i = 0; i < 100000; i++) printf "%.4f\n", rand() * 400 - 200 }' > "$column"
+dbm_requests=$(mktemp)
+trap 'rm -f "$lines" "$column" "$out" "$dbm_requests"' EXIT
+sed 's/.*/{"dbm_in":"&"}/' "$column" > "$dbm_requests"
+
+seconds() { # median wall time of 5 runs: INPUT OUTPUT COMMAND...; OUTPUT "pipe" is a pipe into cat
+  local input=$1 output=$2
+  shift 2
   for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s.%N)
-    "$@" < "$lines" > "$output"
+    if [[ $output == pipe ]]; then
+      "$@" < "$input" | cat > /dev/null
+    else
+      "$@" < "$input" > "$output"
+    fi
     end=$(date +%s.%N)
     echo "$end - $start" | bc -l
   done | sort -n | sed -n 3p
 }
-out=$(mktemp)
-trap 'rm -f "$lines" "$out"' EXIT
+ratio() { echo "$1 / $2" | bc -l; }
 echo
 # The output is flushed only before a read that may wait, into a file as
-# into anything else.
-for target in "$out" /dev/null; do
-  ours=$(seconds "$target" build-bench/cli/velmora-convert --jsonl)
-  base=$(seconds "$target" build-bench/bench/velmora_jsonl_echo)
-  label=$([[ $target == /dev/null ]] && echo "to /dev/null" || echo "to a file")
+# into a pipe.
+for target in "$out" pipe; do
+  ours=$(seconds "$lines" "$target" build-bench/cli/velmora-convert --jsonl)
+  base=$(seconds "$lines" "$target" build-bench/bench/velmora_jsonl_echo)
+  label=$([[ $target == pipe ]] && echo "into a pipe" || echo "into a file")
   printf 'velmora-convert --jsonl, 100000 lines %s: %.0f lines/s (%.3f s); JSON echo baseline %.0f lines/s; time ratio %.2f\n' \
     "$label" "$(echo "100000 / $ours" | bc -l)" "$ours" "$(echo "100000 / $base" | bc -l)" \
-    "$(echo "$ours / $base" | bc -l)"
+    "$(ratio "$ours" "$base")"
+  [[ $target == pipe ]] && printf '  speed into a pipe / into a file: %.2f\n' "$(ratio "$to_file" "$ours")"
+  to_file=$ours
 done
+count=$(wc -l < "$column")
+line_mode=$(seconds "$column" pipe build-bench/cli/velmora-convert --dbm -)
+jsonl=$(seconds "$dbm_requests" pipe build-bench/cli/velmora-convert --jsonl)
+printf 'line mode --dbm -, %d dBm lines into a pipe: %.3f s; --jsonl on the same texts %.3f s; speed ratio %.2f\n' \
+  "$count" "$line_mode" "$jsonl" "$(ratio "$jsonl" "$line_mode")"
 bench/convert_memory.sh
 bench/window_startup.sh
 bench/window_long_text.sh

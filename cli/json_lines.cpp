@@ -72,7 +72,6 @@ constexpr Member kFieldMembers[] = {
     {"dbm_out", FieldId::Edt_M_WtoM},
 };
 constexpr const char* kSeparatorMember = "separator";
-constexpr const char* kLineTooLarge = "line too large for the memory available";
 constexpr size_t kMemberCount = std::size(kFieldMembers) + 1;  // the separator last
 
 // Reads a request with the JSON library's event interface: only the members

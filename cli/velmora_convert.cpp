@@ -12,6 +12,7 @@
 #include "extended.h"
 #include "field_set.h"
 #include "json_lines.h"
+#include "line_mode.h"
 #include "line_reader.h"
 #include "locale_separator.h"
 
@@ -35,6 +36,7 @@ constexpr size_t kDefaultMaxLineBytes = size_t{64} << 20;
 constexpr char kUsage[] =
     "Usage: velmora-convert --dbm TEXT [--watts TEXT]\n"
     "       velmora-convert --watts TEXT\n"
+    "       velmora-convert --dbm - | --watts - [--max-line-bytes N]\n"
     "       velmora-convert --jsonl [--max-line-bytes N]\n"
     "       velmora-convert --help\n";
 
@@ -47,12 +49,18 @@ constexpr char kHelp[] =
     "  --watts TEXT  the watt input (lower row): written to the dBm result\n"
     "                Either or both; each TEXT is taken as typed into the field.\n"
     "                Also written --dbm=TEXT, --watts=TEXT.\n"
+    "  --dbm -, --watts -\n"
+    "                line mode: each line of standard input (LF or CR LF) is a\n"
+    "                text of that input; each gives exactly one line on standard\n"
+    "                output, its result or an empty line where it gave none;\n"
+    "                messages and failures go to standard error as \"line N: ...\"\n"
     "  --jsonl       read one JSON object per line on standard input, answer one\n"
     "                JSON object per line on standard output (see below)\n"
     "  --max-line-bytes N\n"
     "                the longest input line taken (default 67108864, 64 MiB); a\n"
     "                longer one is answered {\"invalid\":\"line longer than N bytes\"}\n"
-    "                without being held, and reading goes on\n"
+    "                (in the line mode: an empty line and a message) without\n"
+    "                being held, and reading goes on\n"
     "  --help        show this text\n"
     "\n"
     "Output: each result the conversion wrote, as \"Dbw: TEXT\" (watts) and\n"
@@ -63,7 +71,9 @@ constexpr char kHelp[] =
     "64 wrong usage, 74 the input could not be read or the output could not be\n"
     "written (the cause on standard error; no further input is read).\n"
     "With --jsonl: 0 every line answered, 2 a line could not be converted for\n"
-    "lack of memory (its answer says so), 74 as above.\n"
+    "lack of memory (its answer says so), 74 as above. In the line mode: the\n"
+    "highest status any line would have had alone (a line too long or too\n"
+    "large counts as failed), or 74.\n"
     "\n"
     "JSON Lines: a request is an object with the string members dbm_in and\n"
     "watt_in (the input fields; missing means empty), optionally watt_out and\n"
@@ -77,6 +87,15 @@ constexpr char kHelp[] =
     "\n"
     "The decimal separator comes from the numeric locale (LC_ALL, LC_NUMERIC,\n"
     "LANG); it is \".\" when the locale's separator is not one character.\n";
+
+int ExitStatus(CommandOutcome::End end) {
+  switch (end) {
+    case CommandOutcome::End::Completed: return kExitCompleted;
+    case CommandOutcome::End::Stopped: return kExitStopped;
+    case CommandOutcome::End::Failed: return kExitFailed;
+  }
+  return kExitFailed;
+}
 
 // Reports a failed read or write in one line and gives its exit status.
 int InputOutputFailure(const char* what, int error) {
@@ -179,6 +198,20 @@ int main(int argc, char** argv) {
     }
   }
   const DecimalSeparator separator = LocaleDecimalSeparator();
+  const bool dbmLines = dbm == "-", wattLines = watts == "-";
+  if (dbmLines || wattLines) {
+    if (jsonl || (dbm && watts)) return UsageError("the line mode reads one input and takes no other");
+    SetDecimalSeparator(separator);
+    LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
+    const LineModeEnd end =
+        RunLineMode(input, dbmLines ? FieldId::Edt_M_MtoW : FieldId::Edt_W_WtoM, stdout, stderr);
+    switch (end.stream.how) {
+      case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.stream.error);
+      case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.stream.error);
+      default: break;
+    }
+    return ExitStatus(end.worst);
+  }
   if (jsonl) {
     if (dbm || watts) return UsageError("--jsonl takes no --dbm or --watts");
     LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
@@ -192,19 +225,15 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
-  if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl");
+  if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl or the line mode");
 
   SetDecimalSeparator(separator);
   PrintingView view;
   view.Preset(FieldId::Edt_M_MtoW, dbm.value_or(""));
   view.Preset(FieldId::Edt_W_WtoM, watts.value_or(""));
   const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(view); });
-  switch (outcome.end) {
-    case CommandOutcome::End::Completed: return AfterWritingOutput(kExitCompleted, view.writeError);
-    case CommandOutcome::End::Stopped: return AfterWritingOutput(kExitStopped, view.writeError);
-    case CommandOutcome::End::Failed:
-      std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
-      return AfterWritingOutput(kExitFailed, view.writeError);
+  if (outcome.end == CommandOutcome::End::Failed) {
+    std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
   }
-  return kExitFailed;
+  return AfterWritingOutput(ExitStatus(outcome.end), view.writeError);
 }

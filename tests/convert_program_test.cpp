@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneShotCase{{"--dbm", "37", "--watts", "0"}, 2, "Dbw: 5.01187233627272\n",
                     "Floating point division by zero.\n"},
         OneShotCase{{"--watts", "1e4930"}, 2, "", "Floating point overflow.\n"},
-        OneShotCase{{"--dbm", "-", "--watts", "1"}, 2, "",
-                    "'-' is not a valid floating point value.\n"},
+        OneShotCase{{"--dbm", "--", "--watts", "1"}, 2, "",
+                    "'--' is not a valid floating point value.\n"},
         OneShotCase{{"--dbm", " 1 2 "}, 2, "", "' 1 2 ' is not a valid floating point value.\n"}));
 
 TEST(OneShot, WrongUsageExitsWith64AndAUsageText) {
@@ -166,7 +166,8 @@ TEST(OneShot, WrongUsageExitsWith64AndAUsageText) {
            {"--jsonl", "--dbm", "1"}, {"37"}, {"--dbmx=1"}, {"--jsonl", "--max-line-bytes", "0"},
            {"--jsonl", "--max-line-bytes=12k"}, {"--jsonl", "--max-line-bytes"},
            {"--dbm", "1", "--max-line-bytes", "10"},
-           {"--jsonl", "--max-line-bytes", "99999999999999999999999"}}) {
+           {"--jsonl", "--max-line-bytes", "99999999999999999999999"},
+           {"--dbm", "-", "--watts", "1"}, {"--dbm", "-", "--watts", "-"}, {"--watts", "-", "--jsonl"}}) {
     const ProgramRun run = Convert(args);
     EXPECT_EQ(run.status, 64) << testing::PrintToString(args);
     EXPECT_EQ(run.out, "");
@@ -518,6 +519,53 @@ INSTANTIATE_TEST_SUITE_P(
                       kNotJson, kAnswer37}}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
+// The line mode: one text per input line, exactly one output line per
+// input line, messages and failures numbered on standard error, and the
+// highest status any line would have had alone.
+struct LineModeCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input, out, err;
+  int status;
+};
+
+void PrintTo(const LineModeCase& c, std::ostream* os) { *os << c.name; }
+
+class LineMode : public testing::TestWithParam<LineModeCase> {};
+
+TEST_P(LineMode, AnswersOneLinePerLine) {
+  const LineModeCase& c = GetParam();
+  const ProgramRun run = Convert(c.args, c.input);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineMode,
+    testing::Values(
+        LineModeCase{"DbmCompleted", {"--dbm", "-"}, "37\n-30\n", "5.01187233627272\n1E-6\n", "", 0},
+        LineModeCase{"WattsCompleted", {"--watts=-"}, "5\n0.001", "36.9897000433602\n-2.35431510388986E-19\n",
+                     "", 0},
+        LineModeCase{"BlankLineStopsWithAMessage", {"--dbm", "-"}, "37\n\n-30\n",
+                     "5.01187233627272\n\n1E-6\n", "line 2: 请输入需要转换的数值\n", 1},
+        LineModeCase{"AboveTheMaximum", {"--dbm", "-"}, "10000\n37\n", "\n5.01187233627272\n",
+                     "line 1: Dbm最大允许输入的数值为9999\n", 1},
+        // The message about negative watts ends no run: the run completes.
+        LineModeCase{"NegativeWattsMessage", {"--watts", "-"}, "-1\n5\n", "\n36.9897000433602\n",
+                     "line 1: Dbw 不能为负数\n", 0},
+        LineModeCase{"FailureOutranksAMessage", {"--watts", "-"}, "0\n-1\n5\n", "\n\n36.9897000433602\n",
+                     "line 1: Floating point division by zero.\nline 2: Dbw 不能为负数\n", 2},
+        LineModeCase{"NotANumber", {"--dbm", "-"}, " 1 2 \n37\n", "\n5.01187233627272\n",
+                     "line 1: ' 1 2 ' is not a valid floating point value.\n", 2},
+        LineModeCase{"CarriageReturnLineFeed", {"--dbm", "-"}, "37\r\n-30\r\n", "5.01187233627272\n1E-6\n",
+                     "", 0},
+        LineModeCase{"OnlyAnEndOfLine", {"--dbm", "-"}, "\n", "\n", "line 1: 请输入需要转换的数值\n", 1},
+        LineModeCase{"NoInputNoOutput", {"--dbm", "-"}, "", "", "", 0},
+        LineModeCase{"LineOverTheLimit", {"--dbm", "-", "--max-line-bytes", "4"}, "37\n123456\n-30\n",
+                     "5.01187233627272\n\n1E-6\n", "line 2: line longer than 4 bytes\n", 2}),
+    [](const testing::TestParamInfo<LineModeCase>& info) { return std::string(info.param.name); });
+
 // The separator comes from LC_ALL, then LC_NUMERIC, then LANG. A locale with a
 // decimal comma is compiled into a private folder for this test.
 class LocaleSeparator : public testing::Test {
@@ -553,6 +601,10 @@ TEST_F(LocaleSeparator, FollowsTheUsualPrecedence) {
                             Env({"LANG=de_DE.UTF-8"}));
   EXPECT_NE(lines.out.find("\"dbm_out\":\"31,7609125905568\""), std::string::npos) << lines.out;
   EXPECT_NE(lines.out.find("'1.5' is not a valid"), std::string::npos) << lines.out;
+  // The line mode reads and writes the locale's separator too.
+  const ProgramRun column = Convert({"--dbm", "-"}, "37,3\n37.3\n", Env({"LANG=de_DE.UTF-8"}));
+  EXPECT_EQ(column.out, "5,37031796370252\n\n");
+  EXPECT_EQ(column.err, "line 2: '37.3' is not a valid floating point value.\n");
   // A locale that does not exist falls back to ".".
   EXPECT_EQ(Convert({"--watts", "0.5"}, "", Env({"LANG=xx_YY.UTF-8"})).out, "Dbm: 26.9897000433602\n");
 }

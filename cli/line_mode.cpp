@@ -1,0 +1,75 @@
+#include "line_mode.h"
+
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "failures.h"
+#include "field_set.h"
+#include "line_reader.h"
+
+namespace velmora {
+
+namespace {
+
+// The order of severity that the exit status follows.
+CommandOutcome::End Worse(CommandOutcome::End a, CommandOutcome::End b) {
+  return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
+}  // namespace
+
+LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE* err) {
+  const FieldId result = input == FieldId::Edt_M_MtoW ? FieldId::Edt_W_MtoW : FieldId::Edt_M_WtoM;
+  LineModeEnd end;
+  auto writeFailed = [&] {
+    end.stream = {StreamEnd::How::WriteFailed, errno};
+    return end;
+  };
+  std::string line;
+  for (unsigned long number = 1;; ++number) {
+    if (!in.LineWaiting() && std::fflush(out) != 0) return writeFailed();
+    const LineReader::Result read = in.Next(line);
+    if (read == LineReader::Result::End) break;
+    if (read == LineReader::Result::ReadFailed) {
+      std::fflush(out);
+      end.stream = {StreamEnd::How::ReadFailed, in.Error()};
+      return end;
+    }
+    std::string answer;
+    const char* skipped = read == LineReader::Result::TooLarge ? kLineTooLarge : nullptr;
+    if (read == LineReader::Result::Line) {
+      try {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        FieldSet fields;
+        fields.Preset(input, std::move(line));
+        const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(fields); });
+        for (const std::string& message : fields.Messages()) {
+          std::fprintf(err, "line %lu: %s\n", number, message.c_str());
+        }
+        if (outcome.end == CommandOutcome::End::Failed) {
+          std::fprintf(err, "line %lu: %s\n", number, ErrorBoxText(outcome.message).c_str());
+        }
+        end.worst = Worse(end.worst, outcome.end);
+        answer = fields.FieldText(result);
+      } catch (const std::bad_alloc&) {
+        answer.clear();
+        skipped = kLineTooLarge;
+      }
+    } else if (read == LineReader::Result::TooLong) {
+      std::fprintf(err, "line %lu: line longer than %zu bytes\n", number, in.MaxLineBytes());
+      end.worst = CommandOutcome::End::Failed;
+    }
+    if (skipped) {
+      std::fprintf(err, "line %lu: %s\n", number, skipped);
+      end.worst = CommandOutcome::End::Failed;
+    }
+    answer += '\n';
+    if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size()) return writeFailed();
+    line.clear();
+  }
+  if (std::fflush(out) != 0) return writeFailed();
+  return end;
+}
+
+}  // namespace velmora

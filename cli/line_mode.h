@@ -1,0 +1,30 @@
+// The line mode of velmora-convert: one input text per line in, one result
+// per line out.
+#pragma once
+
+#include <cstdio>
+
+#include "conversion_command.h"
+#include "json_lines.h"
+
+namespace velmora {
+
+class LineReader;
+
+// How a run of the line mode ended: as a stream, and the worst ending of
+// the command over all lines (a line that could not be held counts as a
+// failure).
+struct LineModeEnd {
+  StreamEnd stream;
+  CommandOutcome::End worst = CommandOutcome::End::Completed;
+};
+
+// Converts each line of `in` (a trailing "\r" is not part of it) as the
+// text of the input field `input`, the other input empty, and writes exactly
+// one line to `out` per input line: the result, or nothing where the line
+// gave none. Messages and failures go to `err` as "line N: ...". The output
+// is flushed as in the JSON Lines mode. The decimal separator in force is
+// the one set for the process.
+LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE* err);
+
+}  // namespace velmora
