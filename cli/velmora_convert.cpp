@@ -38,7 +38,7 @@ constexpr char kUsage[] =
     "       velmora-convert --watts TEXT\n"
     "       velmora-convert --dbm - | --watts - [--max-line-bytes N]\n"
     "       velmora-convert --jsonl [--max-line-bytes N]\n"
-    "       velmora-convert --help\n";
+    "       velmora-convert --help | --version\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -62,6 +62,7 @@ constexpr char kHelp[] =
     "                (in the line mode: an empty line and a message) without\n"
     "                being held, and reading goes on\n"
     "  --help        show this text\n"
+    "  --version     show the name and version\n"
     "\n"
     "Output: each result the conversion wrote, as \"Dbw: TEXT\" (watts) and\n"
     "\"Dbm: TEXT\" (dBm), on standard output; each user message on standard\n"
@@ -160,6 +161,10 @@ int main(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, kHelp);
+      return AfterWritingOutput(kExitCompleted);
+    }
+    if (arg == "--version") {
+      std::printf("velmora-convert %s\n", VELMORA_VERSION);
       return AfterWritingOutput(kExitCompleted);
     }
     if (arg == "--jsonl") {

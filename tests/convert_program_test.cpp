@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneShotCase{{"--watts=5", "--dbm=37"}, 0,
                     "Dbw: 5.01187233627272\nDbm: 36.9897000433602\n", ""},
         OneShotCase{{"--dbm", "-30"}, 0, "Dbw: 1E-6\n", ""},
+        OneShotCase{{"--version"}, 0, "velmora-convert " VELMORA_VERSION "\n", ""},
+        OneShotCase{{"--dbm", "37", "--version"}, 0, "velmora-convert " VELMORA_VERSION "\n", ""},
         OneShotCase{{"--watts", "0.001"}, 0, "Dbm: -2.35431510388986E-19\n", ""},
         OneShotCase{{"--dbm", "37", "--watts", "-1"}, 0, "Dbw: 5.01187233627272\n",
                     "Dbw 不能为负数\n"},
@@ -175,7 +177,8 @@ TEST(OneShot, WrongUsageExitsWith64AndAUsageText) {
   }
   const ProgramRun help = Convert({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* topic : {"--dbm", "--watts", "--jsonl", "Exit status", "64", "separator"}) {
+  for (const char* topic : {"--dbm", "--watts", "--jsonl", "--dbm -", "--max-line-bytes", "--version",
+                            "Exit status", "64", "74", "separator"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }
