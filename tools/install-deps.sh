@@ -13,13 +13,13 @@ declare -A sets=(
   # decimal-comma locale of their own; X tools for the tests of the real
   # window; the desktops it is tried on (window managers, qt6ct's palettes,
   # xrdb for the screen density, weston for Wayland); the accessibility bus
-  # and its Python client.
-  [test]="libgtest-dev locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
+  # and its Python client; man-db reads the manual pages for warnings.
+  [test]="man-db libgtest-dev locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
   [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"
-  [validate]="desktop-file-utils appstream"
+  [validate]="desktop-file-utils appstream lintian"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
 )
