@@ -20,6 +20,13 @@
 #include "failures.h"
 #include "soft_extended.h"
 
+// The x87 backend's doubled-precision sums in the elementary steps depend on
+// every addition being done as written; -ffast-math lets the compiler
+// re-associate them and gives other digits without a word. It is refused.
+#if !VELMORA_SOFT_EXTENDED && defined(__FAST_MATH__)
+#error "the x87 backend cannot be built with -ffast-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
+#endif
+
 namespace velmora {
 
 namespace fpu {
