@@ -9,7 +9,6 @@
 #endif
 
 #include "field_set.h"
-#include "line_reader.h"
 
 namespace velmora {
 
@@ -284,21 +283,8 @@ LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeS
 }
 
 StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator) {
-  StreamEnd end;
-  auto writeFailed = [&] {
-    end.how = StreamEnd::How::WriteFailed;
-    end.error = errno;
-    return end;
-  };
-  std::string line;
-  for (;;) {
-    if (!in.LineWaiting() && std::fflush(out) != 0) return writeFailed();
-    const LineReader::Result read = in.Next(line);
-    if (read == LineReader::Result::End) break;
-    if (read == LineReader::Result::ReadFailed) {
-      std::fflush(out);
-      return {StreamEnd::How::ReadFailed, in.Error()};
-    }
+  bool lineFailed = false;
+  StreamEnd end = AnswerEachLine(in, out, [&](LineReader::Result read, std::string& line, unsigned long) {
     LineAnswer answer;
     try {
       switch (read) {
@@ -312,13 +298,10 @@ StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& l
       answer = {Invalid(kLineTooLarge), true};
     }
     if (line.capacity() > kKeptLineBytes) ReleaseLine(line);
-    if (answer.outOfMemory) end.how = StreamEnd::How::LineFailed;
-    answer.json += '\n';
-    if (std::fwrite(answer.json.data(), 1, answer.json.size(), out) != answer.json.size()) {
-      return writeFailed();
-    }
-  }
-  if (std::fflush(out) != 0) return writeFailed();
+    lineFailed = lineFailed || answer.outOfMemory;
+    return std::move(answer.json);
+  });
+  if (end.how == StreamEnd::How::AllAnswered && lineFailed) end.how = StreamEnd::How::LineFailed;
   return end;
 }
 

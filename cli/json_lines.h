@@ -6,11 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "line_reader.h"
 #include "number_text.h"
 
 namespace velmora {
-
-class LineReader;
 
 // The answer to a line that could not be held or answered for lack of memory.
 inline constexpr const char* kLineTooLarge = "line too large for the memory available";
@@ -26,17 +25,9 @@ struct LineAnswer {
 // when the request names no separator.
 LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator);
 
-// How a stream of requests ended.
-struct StreamEnd {
-  enum class How { AllAnswered, LineFailed, ReadFailed, WriteFailed };
-  How how = How::AllAnswered;
-  int error = 0;  // the errno of a failed read or write
-};
-
-// Answers every line of `in` on `out`, in order, one answer per line. The
-// output is flushed before every read that may wait for input, so answers
-// to interactive input come at once and a stream of waiting lines is written
-// in large blocks. A failed read or write ends the stream at once.
+// Answers every line of `in` on `out`, in order, one answer per line, as
+// AnswerEachLine writes them; LineFailed when a line failed for lack of
+// memory.
 StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator);
 
 }  // namespace velmora

@@ -1,6 +1,5 @@
 #include "line_mode.h"
 
-#include <cerrno>
 #include <new>
 #include <string>
 
@@ -22,20 +21,7 @@ CommandOutcome::End Worse(CommandOutcome::End a, CommandOutcome::End b) {
 LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE* err) {
   const FieldId result = input == FieldId::Edt_M_MtoW ? FieldId::Edt_W_MtoW : FieldId::Edt_M_WtoM;
   LineModeEnd end;
-  auto writeFailed = [&] {
-    end.stream = {StreamEnd::How::WriteFailed, errno};
-    return end;
-  };
-  std::string line;
-  for (unsigned long number = 1;; ++number) {
-    if (!in.LineWaiting() && std::fflush(out) != 0) return writeFailed();
-    const LineReader::Result read = in.Next(line);
-    if (read == LineReader::Result::End) break;
-    if (read == LineReader::Result::ReadFailed) {
-      std::fflush(out);
-      end.stream = {StreamEnd::How::ReadFailed, in.Error()};
-      return end;
-    }
+  end.stream = AnswerEachLine(in, out, [&](LineReader::Result read, std::string& line, unsigned long number) {
     std::string answer;
     const char* skipped = read == LineReader::Result::TooLarge ? kLineTooLarge : nullptr;
     if (read == LineReader::Result::Line) {
@@ -64,11 +50,8 @@ LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE
       std::fprintf(err, "line %lu: %s\n", number, skipped);
       end.worst = CommandOutcome::End::Failed;
     }
-    answer += '\n';
-    if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size()) return writeFailed();
-    line.clear();
-  }
-  if (std::fflush(out) != 0) return writeFailed();
+    return answer;
+  });
   return end;
 }
 

@@ -9,8 +9,6 @@
 
 namespace velmora {
 
-class LineReader;
-
 // How a run of the line mode ended: as a stream, and the worst ending of
 // the command over all lines (a line that could not be held counts as a
 // failure).
@@ -23,7 +21,7 @@ struct LineModeEnd {
 // text of the input field `input`, the other input empty, and writes exactly
 // one line to `out` per input line: the result, or nothing where the line
 // gave none. Messages and failures go to `err` as "line N: ...". The output
-// is flushed as in the JSON Lines mode. The decimal separator in force is
+// is written as AnswerEachLine writes it. The decimal separator in force is
 // the one set for the process.
 LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE* err);
 

@@ -1,7 +1,9 @@
 // Input lines for velmora-convert, read with the program's own buffer.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,5 +55,38 @@ class LineReader {
   bool atEnd_ = false;
   int error_ = 0;
 };
+
+// How a stream of input lines ended.
+struct StreamEnd {
+  enum class How { AllAnswered, LineFailed, ReadFailed, WriteFailed };
+  How how = How::AllAnswered;
+  int error = 0;  // the errno of a failed read or write
+};
+
+// Writes one answer line on `out` for every line of `in`, in order:
+// `answerLine(result, line, number)` gives its text without the "\n" (the
+// line is the reader's, for the answer to use up). The output is flushed
+// before every read that may wait for input, so answers to interactive input
+// come at once and a stream of waiting lines is written in large blocks. A
+// failed read or write ends the stream at once.
+template <typename AnswerLine>
+StreamEnd AnswerEachLine(LineReader& in, std::FILE* out, AnswerLine&& answerLine) {
+  auto writeFailed = [] { return StreamEnd{StreamEnd::How::WriteFailed, errno}; };
+  std::string line;
+  for (unsigned long number = 1;; ++number) {
+    if (!in.LineWaiting() && std::fflush(out) != 0) return writeFailed();
+    const LineReader::Result read = in.Next(line);
+    if (read == LineReader::Result::End) break;
+    if (read == LineReader::Result::ReadFailed) {
+      std::fflush(out);
+      return {StreamEnd::How::ReadFailed, in.Error()};
+    }
+    std::string answer = answerLine(read, line, number);
+    answer += '\n';
+    if (std::fwrite(answer.data(), 1, answer.size(), out) != answer.size()) return writeFailed();
+  }
+  if (std::fflush(out) != 0) return writeFailed();
+  return {};
+}
 
 }  // namespace velmora
