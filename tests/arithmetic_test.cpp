@@ -162,15 +162,23 @@ TEST(RaisePower, SpecialExponentsAndBases) {
 TEST(RaisePower, FractionalExponentFollowsTheInstructionSteps) {
   // 10^0.7 with 0.7 the nearest extended number.
   EXPECT_EQ(NumberToText(RaisePower(E(10), Nearest("0.7"))), "5.01187233627272");
-  // Independent check against the C library: the rounding of t = y·ln 10
-  // is magnified by the exponential, so the relative error may reach about
-  // (|t| + 3) units of 2^-64.
+  // Independent check against MPFR: the rounding of t = y·ln 10 is magnified
+  // by the exponential, so the relative error may reach about (|t| + 3) units
+  // of 2^-64.
   for (const char* y : {"0.7", "-0.25", "3.999", "-996.9", "1000.3", "-1003.9"}) {
-    const long double exponent = std::strtold(y, nullptr);
-    const long double expected = std::pow(10.0L, exponent);
-    const long double got = RaisePower(E(10), Nearest(y)).Host();
-    const long double bound = (std::fabs(exponent) * 2.303L + 3) * 0x1p-64L;
-    EXPECT_LE(std::fabs(got / expected - 1), bound) << y;
+    const Extended exponent = Nearest(y);
+    Big expected, got, error, bound;
+    SetFromBits(expected.v, exponent.Bits());
+    mpfr_exp10(expected.v, expected.v, MPFR_RNDN);
+    SetFromBits(got.v, RaisePower(E(10), exponent).Bits());
+    mpfr_div(error.v, got.v, expected.v, MPFR_RNDN);
+    mpfr_sub_ui(error.v, error.v, 1, MPFR_RNDN);
+    mpfr_abs(error.v, error.v, MPFR_RNDN);
+    SetFromBits(bound.v, exponent.Abs().Bits());
+    mpfr_mul_d(bound.v, bound.v, 2.303, MPFR_RNDN);
+    mpfr_add_ui(bound.v, bound.v, 3, MPFR_RNDN);
+    mpfr_mul_2si(bound.v, bound.v, -64, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(error.v, bound.v), 0) << y;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "conversion_command.h"
 #include "field_set.h"
 #include "number_text.h"
+#include "test_support.h"
 
 namespace velmora {
 namespace {
@@ -33,52 +34,21 @@ uint64_t Seed(uint64_t base) {
 constexpr ExtendedBits kLn2{0x3FFE, 0xB17217F7D1CF79ACu};
 constexpr ExtendedBits kLg2{0x3FFD, 0x9A209A84FBCFF799u};
 
-struct Big {
-  explicit Big(mpfr_prec_t p = 320) { mpfr_init2(v, p); }
-  ~Big() { mpfr_clear(v); }
-  mpfr_t v;
-};
-
-void Set(mpfr_t out, ExtendedBits b) {
-  const int biased = b.signExponent & 0x7FFF;
-  mpfr_set_uj_2exp(out, b.mantissa, (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
-  if (b.signExponent & 0x8000) mpfr_neg(out, out, MPFR_RNDN);
-}
-
-// The nearest normal extended number to a 320-bit value.
-ExtendedBits Nearest(const mpfr_t value) {
-  Big r(64);
-  mpfr_set(r.v, value, MPFR_RNDN);
-  mpz_t m;
-  mpz_init(m);
-  const mpfr_exp_t e = mpfr_get_z_2exp(m, r.v);
-  const bool negative = mpz_sgn(m) < 0;
-  mpz_abs(m, m);
-  uint64_t mantissa = mpz_get_ui(m);
-  int shift = 0;
-  while (!(mantissa >> 63)) {
-    mantissa <<= 1;
-    ++shift;
-  }
-  mpz_clear(m);
-  return {static_cast<uint16_t>((e - shift + 63 + 16383) | (negative ? 0x8000 : 0)), mantissa};
-}
-
 ExtendedBits ReferenceConstantTimesLog2(ExtendedBits c, ExtendedBits x) {
   Big cx, xx, r;
-  Set(cx.v, c);
-  Set(xx.v, x);
+  SetFromBits(cx.v, c);
+  SetFromBits(xx.v, x);
   mpfr_log2(r.v, xx.v, MPFR_RNDN);
   mpfr_mul(r.v, r.v, cx.v, MPFR_RNDN);
-  return Nearest(r.v);
+  return NearestBits(r.v);
 }
 
 ExtendedBits ReferenceTwoToPowerMinusOne(ExtendedBits f) {
   Big fx, r;
-  Set(fx.v, f);
+  SetFromBits(fx.v, f);
   mpfr_exp2(r.v, fx.v, MPFR_RNDN);
   mpfr_sub_ui(r.v, r.v, 1, MPFR_RNDN);
-  return Nearest(r.v);
+  return NearestBits(r.v);
 }
 
 // An extended x whose c·log2(x) lies close to the midpoint between two
@@ -91,10 +61,10 @@ ExtendedBits AimedAtMidpoint(ExtendedBits c, std::mt19937_64& rng) {
   mpfr_nextabove(high.v);
   mpfr_add(midpoint.v, low.v, high.v, MPFR_RNDN);  // exact at 320 bits
   mpfr_div_2ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
-  Set(cx.v, c);
+  SetFromBits(cx.v, c);
   mpfr_div(x.v, midpoint.v, cx.v, MPFR_RNDN);
   mpfr_exp2(x.v, x.v, MPFR_RNDN);
-  return Nearest(x.v);
+  return NearestBits(x.v);
 }
 
 TEST(ElementarySteps, LogarithmsAreCorrectlyRounded) {
@@ -122,7 +92,7 @@ ExtendedBits PowerAimedAtMidpoint(std::mt19937_64& rng) {
   mpfr_div_2ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
   mpfr_add_ui(midpoint.v, midpoint.v, 1, MPFR_RNDN);
   mpfr_log2(midpoint.v, midpoint.v, MPFR_RNDN);
-  return Nearest(midpoint.v);
+  return NearestBits(midpoint.v);
 }
 
 TEST(ElementarySteps, TwoToThePowerMinusOneIsCorrectlyRounded) {

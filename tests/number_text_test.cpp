@@ -79,8 +79,8 @@ TEST(NumberFromText, LongTextsInLinearTime) {
 }
 
 // Texts of at most 19 digits with a scale within ±27 must give the nearest
-// extended number: the C library's strtold is the independent reference.
-TEST(NumberFromText, AgreesWithStrtoldOnShortTexts) {
+// extended number: MPFR is the independent reference.
+TEST(NumberFromText, AgreesWithMpfrOnShortTexts) {
   std::mt19937_64 rng(20261215);
   for (int i = 0; i < 200000; ++i) {
     const int digitCount = 1 + static_cast<int>(rng() % 19);
@@ -236,7 +236,7 @@ TEST(NumberToText, WholeNumbersAgreeWithIntegerArithmetic) {
   }
 }
 
-// Any number: glibc's correctly rounded 18 digits, cut to 15 half up on the
+// Any number: MPFR's correctly rounded 18 digits, cut to 15 half up on the
 // 16th digit, must agree, except where the scaling's own roundings may move
 // the 18-digit value across the half-way point of the 15th digit.
 TEST(NumberToText, AgreesWithCorrectlyRoundedDigitsAwayFromHalfway) {
@@ -245,10 +245,9 @@ TEST(NumberToText, AgreesWithCorrectlyRoundedDigitsAwayFromHalfway) {
   for (int i = 0; i < 200000; ++i) {
     const uint16_t se = static_cast<uint16_t>(1 + rng() % 0x7FFE);
     const Extended x = Extended::FromBits({se, rng() | 0x8000000000000000u});
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", x.Host());  // d.ddddddddddddddddde±X
-    std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 17);
-    const int exponent = std::atoi(buf + 20) + 1;
+    const std::string text = Scientific(x, 17);  // d.ddddddddddddddddde±X
+    std::string digits = text.substr(0, 1) + text.substr(2, 17);
+    const int exponent = std::atoi(text.c_str() + 20) + 1;
     const std::string tail = digits.substr(15);
     if (tail == "499" || tail == "500") continue;
     ++compared;
@@ -262,8 +261,8 @@ TEST(NumberToText, AgreesWithCorrectlyRoundedDigitsAwayFromHalfway) {
     }
     while (d.size() > 1 && d.back() == '0') d.pop_back();
     const DecimalForm form = ToDecimalForm(x);
-    ASSERT_EQ(form.DigitText, d) << buf;
-    ASSERT_EQ(form.DecimalExponent, E) << buf;
+    ASSERT_EQ(form.DigitText, d) << text;
+    ASSERT_EQ(form.DecimalExponent, E) << text;
   }
   EXPECT_GT(compared, 190000);
 }

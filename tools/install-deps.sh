@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
-#   tools/install-deps.sh [build] [test] [bench] [ci] [screenshot] [package] [validate]
-# "build" is always included. Uses sudo when not run as root.
+#   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [screenshot] [package] [validate]
+# "build" is always included. With --core, only what the conversion core,
+# velmora-convert and their tests need (no Qt, no desktop). Uses sudo when not
+# run as root.
 set -euo pipefail
 
 declare -A sets=(
+  # MPFR settles the elementary steps' hardest roundings (found through pkg-config).
+  [core]="cmake ninja-build pkgconf g++ nlohmann-json3-dev libmpfr-dev libgmp-dev"
+  # man-db reads the manual pages for warnings.
+  [core-test]="libgtest-dev man-db"
   # The window's fonts: metric-compatible substitutes and a CJK font.
-  # MPFR settles the elementary steps' hardest roundings.
   # qt6-svg-dev renders the logo at build time; the program does not use it.
-  [build]="cmake ninja-build g++ nlohmann-json3-dev libmpfr-dev libgmp-dev qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-wqy-microhei"
+  [build]="qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-wqy-microhei"
   # locales: the locale sources from which the separator tests compile a
   # decimal-comma locale of their own; X tools for the tests of the real
   # window; the desktops it is tried on (window managers, qt6ct's palettes,
   # xrdb for the screen density, weston for Wayland); the accessibility bus
-  # and its Python client; man-db reads the manual pages for warnings.
-  [test]="man-db libgtest-dev locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
+  # and its Python client.
+  [test]="locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
   [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
@@ -24,11 +29,18 @@ declare -A sets=(
   [ci]="clang libclang-rt-14-dev"
 )
 
-wanted="${sets[build]}"
+core=false
+if [[ "${1:-}" == --core ]]; then
+  core=true
+  shift
+fi
+wanted="${sets[core]}"
 for set in "$@"; do
-  [[ -n "${sets[$set]+x}" ]] || { echo "install-deps: unknown set '$set'" >&2; exit 64; }
-  wanted+=" ${sets[$set]}"
+  [[ -n "${sets[$set]+x}" && "$set" != core* ]] || { echo "install-deps: unknown set '$set'" >&2; exit 64; }
+  if [[ "$set" == test ]]; then wanted+=" ${sets[core-test]}"; fi
+  if ! $core; then wanted+=" ${sets[$set]}"; fi
 done
+if ! $core; then wanted+=" ${sets[build]}"; fi
 
 missing=()
 for package in $wanted; do
