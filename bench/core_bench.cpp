@@ -29,23 +29,25 @@ const std::string& MegabyteText() {
   return text;
 }
 
+const DecimalSeparator kDot = DecimalSeparator::Dot();
+
 void NumberFromText_short(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(NumberFromText(kShortText));
+  for (auto _ : state) benchmark::DoNotOptimize(NumberFromText(kShortText, kDot));
 }
 void baseline_NumberFromText_short(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::strtold(kShortText.c_str(), nullptr));
 }
 
 void NumberFromText_1MB(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(NumberFromText(MegabyteText()));
+  for (auto _ : state) benchmark::DoNotOptimize(NumberFromText(MegabyteText(), kDot));
 }
 void baseline_NumberFromText_1MB(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::strtold(MegabyteText().c_str(), nullptr));
 }
 
-const Extended kWatts = NumberFromText("5.01187233627272");
+const Extended kWatts = NumberFromText("5.01187233627272", kDot);
 void NumberToText_(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(NumberToText(kWatts));
+  for (auto _ : state) benchmark::DoNotOptimize(NumberToText(kWatts, kDot));
 }
 void baseline_NumberToText_(benchmark::State& state) {
   char buf[40];
@@ -56,7 +58,7 @@ void baseline_NumberToText_(benchmark::State& state) {
   }
 }
 
-const Extended kExponent = NumberFromText("0.73");
+const Extended kExponent = NumberFromText("0.73", kDot);
 void RaisePower_(benchmark::State& state) {
   const Extended ten = Extended::FromInt(10);
   for (auto _ : state) benchmark::DoNotOptimize(RaisePower(ten, kExponent));
@@ -84,9 +86,9 @@ void baseline_DecimalLogarithm_(benchmark::State& state) {
 void Conversion_two_rows(benchmark::State& state) {
   for (auto _ : state) {
     FieldSet fields;
-    fields.Preset(FieldId::Edt_M_MtoW, "37.3");
-    fields.Preset(FieldId::Edt_W_WtoM, "0.5");
-    SpeedButton3Click(fields);
+    fields.Preset(FieldId::DbmInput, "37.3");
+    fields.Preset(FieldId::WattInput, "0.5");
+    RunConversion(fields, kDot);
     benchmark::DoNotOptimize(fields);
   }
 }
@@ -127,9 +129,8 @@ const std::vector<std::string>& MixedLines() {
 }
 
 void JsonLines_100k(benchmark::State& state) {
-  const DecimalSeparator dot = DecimalSeparator::Dot();
   for (auto _ : state) {
-    for (const std::string& line : MixedLines()) benchmark::DoNotOptimize(AnswerJsonLine(line, dot));
+    for (const std::string& line : MixedLines()) benchmark::DoNotOptimize(AnswerJsonLine(line, kDot));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(MixedLines().size()));
 }

@@ -65,10 +65,10 @@ struct Member {
   FieldId field;
 };
 constexpr Member kFieldMembers[] = {
-    {"dbm_in", FieldId::Edt_M_MtoW},
-    {"watt_out", FieldId::Edt_W_MtoW},
-    {"watt_in", FieldId::Edt_W_WtoM},
-    {"dbm_out", FieldId::Edt_M_WtoM},
+    {"dbm_in", FieldId::DbmInput},
+    {"watt_out", FieldId::WattResult},
+    {"watt_in", FieldId::WattInput},
+    {"dbm_out", FieldId::DbmResult},
 };
 constexpr const char* kSeparatorMember = "separator";
 constexpr size_t kMemberCount = std::size(kFieldMembers) + 1;  // the separator last
@@ -217,36 +217,34 @@ std::optional<std::string> WithNumbersAsZero(std::string_view line) {
   return copy;
 }
 
-}  // namespace
-
-LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator) {
+// Reads a request line into `fields` and `separator` (the regional one unless
+// the line names its own); returns why the line is invalid, if it is.
+std::optional<std::string> ReadRequest(std::string_view line, FieldSet& fields, DecimalSeparator& separator) {
   // The JSON reader takes a NUL byte for the end of its input; a raw NUL is
   // never part of a JSON text, so such a line is judged here, whole.
-  if (line.find('\0') != std::string_view::npos) return {Invalid("not valid JSON")};
+  if (line.find('\0') != std::string_view::npos) return "not valid JSON";
   const std::optional<std::string> numbersAsZero = WithNumbersAsZero(line);
   const std::string_view judged = numbersAsZero ? std::string_view(*numbersAsZero) : line;
   RequestReader request;
-  if (!json::sax_parse(judged.begin(), judged.end(), &request)) return {Invalid("not valid JSON")};
-  if (!request.isObject) return {Invalid("not a JSON object")};
+  if (!json::sax_parse(judged.begin(), judged.end(), &request)) return "not valid JSON";
+  if (!request.isObject) return "not a JSON object";
   for (size_t i = 0; i < kMemberCount; ++i) {
     const RequestReader::Member& m = request.members[i];
     if (m.present && !m.isString) {
       const char* name = i < std::size(kFieldMembers) ? kFieldMembers[i].name : kSeparatorMember;
-      return {Invalid(std::string("member \"") + name + "\" is not a string")};
+      return std::string("member \"") + name + "\" is not a string";
     }
   }
-  FieldSet fields;
   for (size_t i = 0; i < std::size(kFieldMembers); ++i) {
     if (request.members[i].present) fields.Preset(kFieldMembers[i].field, std::move(request.members[i].text));
   }
   const RequestReader::Member& separatorMember = request.members[kMemberCount - 1];
-  const DecimalSeparator separator = separatorMember.present
-                                         ? DecimalSeparator::FromSetting(separatorMember.text)
-                                         : localeSeparator;
+  if (separatorMember.present) separator = DecimalSeparator::FromSetting(separatorMember.text);
+  return std::nullopt;
+}
 
-  SetDecimalSeparator(separator);
-  const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(fields); });
-
+// The answer object: the four fields, the messages in order, how the run ended.
+std::string WriteAnswer(const FieldSet& fields, const CommandOutcome& outcome) {
   std::string out;
   out.reserve(160);
   char sep = '{';
@@ -256,15 +254,14 @@ LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeS
     out += '"';
     out += m.name;
     out += "\":";
-    AppendJsonString(out, fields.FieldText(m.field));
+    AppendJsonString(out, fields.Text(m.field));
   }
   out += ",\"messages\":[";
-  bool first = true;
-  for (const auto& e : fields.Events()) {
-    if (e.kind != FieldSet::Event::Kind::Message) continue;
-    if (!first) out += ',';
-    first = false;
-    AppendJsonString(out, e.text);
+  sep = '\0';
+  for (const std::string& message : fields.Messages()) {
+    if (sep) out += sep;
+    sep = ',';
+    AppendJsonString(out, message);
   }
   out += "],\"end\":\"";
   out += EndName(outcome.end);
@@ -279,10 +276,20 @@ LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeS
     out += "null";
   }
   out += '}';
-  return {std::move(out), outcome.failureClass == std::string_view(kOutOfMemoryClass)};
+  return out;
 }
 
-StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator) {
+}  // namespace
+
+LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& regionalSeparator) {
+  FieldSet fields;
+  DecimalSeparator separator = regionalSeparator;
+  if (std::optional<std::string> invalid = ReadRequest(line, fields, separator)) return {Invalid(*invalid)};
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator); });
+  return {WriteAnswer(fields, outcome), outcome.failureClass == std::string_view(kOutOfMemoryClass)};
+}
+
+StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& regionalSeparator) {
   bool lineFailed = false;
   StreamEnd end = AnswerEachLine(in, out, [&](LineReader::Result read, std::string& line, unsigned long) {
     LineAnswer answer;
@@ -292,7 +299,7 @@ StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& l
           answer = {Invalid("line longer than " + std::to_string(in.MaxLineBytes()) + " bytes")};
           break;
         case LineReader::Result::TooLarge: answer = {Invalid(kLineTooLarge), true}; break;
-        default: answer = AnswerJsonLine(line, localeSeparator); break;
+        default: answer = AnswerJsonLine(line, regionalSeparator); break;
       }
     } catch (const std::bad_alloc&) {
       answer = {Invalid(kLineTooLarge), true};

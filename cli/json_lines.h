@@ -21,13 +21,13 @@ struct LineAnswer {
   bool outOfMemory = false;
 };
 
-// Answers one input line (without its line end). `localeSeparator` is used
+// Answers one input line (without its line end). `regionalSeparator` is used
 // when the request names no separator.
-LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& localeSeparator);
+LineAnswer AnswerJsonLine(std::string_view line, const DecimalSeparator& regionalSeparator);
 
 // Answers every line of `in` on `out`, in order, one answer per line, as
 // AnswerEachLine writes them; LineFailed when a line failed for lack of
 // memory.
-StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& localeSeparator);
+StreamEnd RunJsonLines(LineReader& in, std::FILE* out, const DecimalSeparator& regionalSeparator);
 
 }  // namespace velmora

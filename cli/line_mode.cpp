@@ -18,8 +18,9 @@ CommandOutcome::End Worse(CommandOutcome::End a, CommandOutcome::End b) {
 
 }  // namespace
 
-LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE* err) {
-  const FieldId result = input == FieldId::Edt_M_MtoW ? FieldId::Edt_W_MtoW : FieldId::Edt_M_WtoM;
+LineModeEnd RunLineMode(LineReader& in, FieldId input, const DecimalSeparator& separator, std::FILE* out,
+                        std::FILE* err) {
+  const FieldId result = input == FieldId::DbmInput ? FieldId::WattResult : FieldId::DbmResult;
   LineModeEnd end;
   end.stream = AnswerEachLine(in, out, [&](LineReader::Result read, std::string& line, unsigned long number) {
     std::string answer;
@@ -29,7 +30,7 @@ LineModeEnd RunLineMode(LineReader& in, FieldId input, std::FILE* out, std::FILE
         if (!line.empty() && line.back() == '\r') line.pop_back();
         FieldSet fields;
         fields.Preset(input, std::move(line));
-        const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(fields); });
+        const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator); });
         for (const std::string& message : fields.Messages()) {
           std::fprintf(err, "line %lu: %s\n", number, message.c_str());
         }

@@ -14,7 +14,7 @@
 #include "json_lines.h"
 #include "line_mode.h"
 #include "line_reader.h"
-#include "locale_separator.h"
+#include "number_text.h"
 
 namespace {
 
@@ -139,8 +139,8 @@ class PrintingView : public FieldSet {
  public:
   void SetFieldText(FieldId field, const std::string& text) override {
     FieldSet::SetFieldText(field, text);
-    if (field == FieldId::Edt_W_MtoW) std::printf("Dbw: %s\n", text.c_str());
-    if (field == FieldId::Edt_M_WtoM) std::printf("Dbm: %s\n", text.c_str());
+    if (field == FieldId::WattResult) std::printf("Dbw: %s\n", text.c_str());
+    if (field == FieldId::DbmResult) std::printf("Dbm: %s\n", text.c_str());
     if (std::fflush(stdout) != 0 && writeError == 0) writeError = errno;
   }
   void ShowMessage(const std::string& text) override {
@@ -202,14 +202,13 @@ int main(int argc, char** argv) {
       return UsageError(std::string(name) + " needs a text");
     }
   }
-  const DecimalSeparator separator = LocaleDecimalSeparator();
+  const DecimalSeparator separator = RegionalDecimalSeparator();
   const bool dbmLines = dbm == "-", wattLines = watts == "-";
   if (dbmLines || wattLines) {
     if (jsonl || (dbm && watts)) return UsageError("the line mode reads one input and takes no other");
-    SetDecimalSeparator(separator);
     LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
     const LineModeEnd end =
-        RunLineMode(input, dbmLines ? FieldId::Edt_M_MtoW : FieldId::Edt_W_WtoM, stdout, stderr);
+        RunLineMode(input, dbmLines ? FieldId::DbmInput : FieldId::WattInput, separator, stdout, stderr);
     switch (end.stream.how) {
       case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.stream.error);
       case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.stream.error);
@@ -232,11 +231,10 @@ int main(int argc, char** argv) {
   if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
   if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl or the line mode");
 
-  SetDecimalSeparator(separator);
   PrintingView view;
-  view.Preset(FieldId::Edt_M_MtoW, dbm.value_or(""));
-  view.Preset(FieldId::Edt_W_WtoM, watts.value_or(""));
-  const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(view); });
+  view.Preset(FieldId::DbmInput, dbm.value_or(""));
+  view.Preset(FieldId::WattInput, watts.value_or(""));
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(view, separator); });
   if (outcome.end == CommandOutcome::End::Failed) {
     std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
   }

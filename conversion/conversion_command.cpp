@@ -22,16 +22,16 @@ constexpr Extended kDbmMinimum = Extended::FromInt(-9999);
 
 // The value of a field's text as last read. Every step reads its field again;
 // the number is parsed again unless the text is the very one parsed before,
-// which gives the same number (the separator never changes during a run).
+// which gives the same number (the separator is the same for the whole run).
 class FieldValues {
  public:
-  explicit FieldValues(ConversionView& view) : view_(view) {}
+  FieldValues(ConversionView& view, const DecimalSeparator& separator) : view_(view), separator_(separator) {}
   bool IsEmpty(FieldId field) { return view_.FieldText(field).empty(); }
   Extended ValueOf(FieldId field) {
     Slot& slot = slots_[static_cast<size_t>(field)];
     std::string text = view_.FieldText(field);
     if (!slot.parsed || text != slot.text) {
-      slot.value = NumberFromText(text);
+      slot.value = NumberFromText(text, separator_);
       slot.text = std::move(text);
       slot.parsed = true;
     }
@@ -45,47 +45,48 @@ class FieldValues {
     Extended value;
   };
   ConversionView& view_;
+  const DecimalSeparator& separator_;
   Slot slots_[4];
 };
 
-void SpeedButton3Click(ConversionView& view) {
+void RunConversion(ConversionView& view, const DecimalSeparator& separator) {
   using enum FieldId;
-  FieldValues fields(view);
+  FieldValues fields(view, separator);
   auto isEmpty = [&](FieldId field) { return fields.IsEmpty(field); };
   auto valueOf = [&](FieldId field) { return fields.ValueOf(field); };
 
-  if (isEmpty(Edt_M_MtoW) && isEmpty(Edt_W_WtoM)) StopAfterMessage(view, kMsgInputRequired);
+  if (isEmpty(DbmInput) && isEmpty(WattInput)) StopAfterMessage(view, kMsgInputRequired);
 
-  if (!isEmpty(Edt_M_MtoW) && valueOf(Edt_M_MtoW) > kDbmMaximum) {
-    view.SetFieldText(Edt_M_MtoW, "9999");
+  if (!isEmpty(DbmInput) && valueOf(DbmInput) > kDbmMaximum) {
+    view.SetFieldText(DbmInput, "9999");
     StopAfterMessage(view, kMsgDbmAboveMaximum);
   }
-  if (!isEmpty(Edt_M_MtoW) && valueOf(Edt_M_MtoW) < kDbmMinimum) {
-    view.SetFieldText(Edt_M_MtoW, "-9999");
+  if (!isEmpty(DbmInput) && valueOf(DbmInput) < kDbmMinimum) {
+    view.SetFieldText(DbmInput, "-9999");
     StopAfterMessage(view, kMsgDbmBelowMinimum);
   }
 
   // The dBm value goes through a 64-bit double before any arithmetic.
   double dbmValue = 0;
-  if (!isEmpty(Edt_M_MtoW)) dbmValue = valueOf(Edt_M_MtoW).ToDouble();
+  if (!isEmpty(DbmInput)) dbmValue = valueOf(DbmInput).ToDouble();
 
-  if (!isEmpty(Edt_M_MtoW)) {
+  if (!isEmpty(DbmInput)) {
     const Extended dbm = Extended::FromDouble(dbmValue);
-    if (valueOf(Edt_M_MtoW) >= kZero) {
+    if (valueOf(DbmInput) >= kZero) {
       const Extended x = dbm / kTen - kThree;
-      view.SetFieldText(Edt_W_MtoW, NumberToText(RaisePower(kTen, x)));
+      view.SetFieldText(WattResult, NumberToText(RaisePower(kTen, x), separator));
     } else {
       const Extended x = dbm.Abs() / kTen + kThree;
-      view.SetFieldText(Edt_W_MtoW, NumberToText(kOne / RaisePower(kTen, x)));
+      view.SetFieldText(WattResult, NumberToText(kOne / RaisePower(kTen, x), separator));
     }
   }
 
   // The watt input stays in extended precision throughout.
-  if (!isEmpty(Edt_W_WtoM)) {
-    if (valueOf(Edt_W_WtoM) >= kZero) {
-      const Extended w = valueOf(Edt_W_WtoM);
+  if (!isEmpty(WattInput)) {
+    if (valueOf(WattInput) >= kZero) {
+      const Extended w = valueOf(WattInput);
       const Extended d = DecimalLogarithm(w * kThousand) * kTen;
-      view.SetFieldText(Edt_M_WtoM, NumberToText(d));
+      view.SetFieldText(DbmResult, NumberToText(d, separator));
     } else {
       view.ShowMessage(std::string(kMsgNegativeWatts));
     }

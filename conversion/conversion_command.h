@@ -6,15 +6,17 @@
 #include <string_view>
 
 #include "failures.h"
+#include "number_text.h"
 
 namespace velmora {
 
-// The four fields of the converter, named as in the window.
+// The four fields of the converter: the upper row turns dBm into watts, the
+// lower row watts into dBm.
 enum class FieldId {
-  Edt_M_MtoW,  // dBm input (upper row)
-  Edt_W_MtoW,  // watt result (upper row)
-  Edt_W_WtoM,  // watt input (lower row)
-  Edt_M_WtoM,  // dBm result (lower row)
+  DbmInput,
+  WattResult,
+  WattInput,
+  DbmResult,
 };
 
 // What the command needs from whoever shows the fields: the window, the
@@ -34,10 +36,11 @@ inline constexpr std::string_view kMsgDbmAboveMaximum = "Dbm最大允许输入�
 inline constexpr std::string_view kMsgDbmBelowMinimum = "Dbm最小允许输入的数值为-9999";
 inline constexpr std::string_view kMsgNegativeWatts = "Dbw 不能为负数";
 
-// Runs the command once. Throws EAbort for the silent stop after a user
-// message, and EConvertError or an EMathError when a text is not a number or
-// the arithmetic faults; what it wrote before the failure stays written.
-void SpeedButton3Click(ConversionView& view);
+// Runs the command once, reading and writing numbers with `separator`. Throws
+// EAbort for the silent stop after a user message, and EConvertError or an
+// EMathError when a text is not a number or the arithmetic faults; what it
+// wrote before the failure stays written.
+void RunConversion(ConversionView& view, const DecimalSeparator& separator);
 
 // How a run of a command ended, as the error box or a script sees it.
 struct CommandOutcome {

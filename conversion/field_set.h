@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,22 +16,23 @@ class FieldSet : public ConversionView {
   struct Event {
     enum class Kind { Write, Message };
     Kind kind;
-    FieldId field;  // for writes
+    std::optional<FieldId> field;  // the field written; none for a message
     std::string text;
     friend bool operator==(const Event&, const Event&) = default;
   };
 
-  std::string FieldText(FieldId field) override { return texts_[Index(field)]; }
+  std::string FieldText(FieldId field) override { return Text(field); }
   void SetFieldText(FieldId field, const std::string& text) override {
     texts_[Index(field)] = text;
     events_.push_back({Event::Kind::Write, field, text});
   }
   void ShowMessage(const std::string& text) override {
-    events_.push_back({Event::Kind::Message, FieldId::Edt_M_MtoW, text});
+    events_.push_back({Event::Kind::Message, std::nullopt, text});
   }
 
   // Sets a field before a run, without recording it.
   void Preset(FieldId field, std::string text) { texts_[Index(field)] = std::move(text); }
+  const std::string& Text(FieldId field) const { return texts_[Index(field)]; }
   const std::vector<Event>& Events() const { return events_; }
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;

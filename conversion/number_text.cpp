@@ -8,8 +8,6 @@ namespace {
 
 #include "pow10_tables.inc"
 
-DecimalSeparator gSeparator;
-
 // Length of the well-formed UTF-8 character at the start of `s`, or 0.
 size_t Utf8CharLength(std::string_view s) {
   if (s.empty()) return 0;
@@ -127,8 +125,6 @@ DecimalSeparator DecimalSeparator::FromSetting(std::string_view setting) {
   return s;
 }
 
-void SetDecimalSeparator(const DecimalSeparator& separator) { gSeparator = separator; }
-const DecimalSeparator& CurrentDecimalSeparator() { return gSeparator; }
 
 Extended ScaleByPowerOfTen(const Extended& x, int64_t n) {
   if (n == 0) return x;
@@ -149,12 +145,12 @@ Extended ScaleByPowerOfTen(const Extended& x, int64_t n) {
   return r;
 }
 
-Extended NumberFromText(std::string_view text) {
+Extended NumberFromText(std::string_view text, const DecimalSeparator& separator) {
   Extended value;
   bool accepted;
   {
     fpu::ModeScope parseMode(fpu::kParseMode);
-    accepted = ParseText(text, gSeparator.Text(), value) &&
+    accepted = ParseText(text, separator.Text(), value) &&
                !(fpu::FaultFlags() & (fpu::kOverflow | fpu::kInvalid));
   }
   if (!accepted) {
@@ -218,13 +214,13 @@ DecimalForm ToDecimalForm(const Extended& x) {
   return form;
 }
 
-std::string NumberToText(const Extended& x) {
+std::string NumberToText(const Extended& x, const DecimalSeparator& decimalSeparator) {
   const DecimalForm form = ToDecimalForm(x);
   if (form.DecimalExponent == DecimalForm::kNaN) return "NAN";
   if (form.DecimalExponent == DecimalForm::kInfinity) return form.IsNegative ? "-INF" : "INF";
   const std::string& digits = form.DigitText;
   if (digits.empty()) return "0";
-  const std::string_view separator = gSeparator.Text();
+  const std::string_view separator = decimalSeparator.Text();
   const int E = form.DecimalExponent;
   std::string out;
   out.reserve(24);

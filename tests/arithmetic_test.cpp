@@ -74,7 +74,7 @@ TEST_P(ArithmeticFault, RaisesItsFailureAndRecovers) {
     EXPECT_EQ(fpu::Mode(), fpu::kArithmeticMode);
     EXPECT_EQ(fpu::FaultFlags() & (fpu::kInvalid | fpu::kZeroDivide | fpu::kOverflow), 0);
   }
-  EXPECT_EQ(NumberToText(WholePower(E(10), 997)), "1E997");
+  EXPECT_EQ(NumberToText(WholePower(E(10), 997), kDot), "1E997");
   EXPECT_SAME_BITS(E(1) / E(3), Bits(0x3FFD, 0xAAAAAAAAAAAAAAABu));
 }
 
@@ -161,7 +161,7 @@ TEST(RaisePower, SpecialExponentsAndBases) {
 
 TEST(RaisePower, FractionalExponentFollowsTheInstructionSteps) {
   // 10^0.7 with 0.7 the nearest extended number.
-  EXPECT_EQ(NumberToText(RaisePower(E(10), Nearest("0.7"))), "5.01187233627272");
+  EXPECT_EQ(NumberToText(RaisePower(E(10), Nearest("0.7")), kDot), "5.01187233627272");
   // Independent check against MPFR: the rounding of t = y·ln 10 is magnified
   // by the exponential, so the relative error may reach about (|t| + 3) units
   // of 2^-64.
@@ -189,7 +189,7 @@ TEST(WholePower, RepeatedSquaringAndOneReciprocal) {
   EXPECT_SAME_BITS(WholePower(E(2), -16000), Bits(0x3FFF - 16000, 0x8000000000000000u));
   EXPECT_SAME_BITS(WholePower(E(1), 2147483647), E(1));
   EXPECT_SAME_BITS(WholePower(E(-1), -2147483647), E(-1));
-  EXPECT_EQ(NumberToText(WholePower(E(10), 997)), "1E997");
+  EXPECT_EQ(NumberToText(WholePower(E(10), 997), kDot), "1E997");
 }
 
 TEST(DecimalLogarithm, OneRoundedStep) {
@@ -198,7 +198,7 @@ TEST(DecimalLogarithm, OneRoundedStep) {
   // The nearest extended number to 0.001, times 1000, is 1 − 2^-64.
   const Extended p = Nearest("0.001") * E(1000);
   EXPECT_SAME_BITS(p, Bits(0x3FFE, 0xFFFFFFFFFFFFFFFFu));
-  EXPECT_EQ(NumberToText(DecimalLogarithm(p) * E(10)), "-2.35431510388986E-19");
+  EXPECT_EQ(NumberToText(DecimalLogarithm(p) * E(10), kDot), "-2.35431510388986E-19");
   EXPECT_SAME_BITS(DecimalLogarithm(kInf), kInf);
 }
 

@@ -14,7 +14,7 @@ using End = CommandOutcome::End;
 using enum FieldId;
 
 Event Write(FieldId field, const char* text) { return {Event::Kind::Write, field, text}; }
-Event Message(std::string_view text) { return {Event::Kind::Message, Edt_M_MtoW, std::string(text)}; }
+Event Message(std::string_view text) { return {Event::Kind::Message, std::nullopt, std::string(text)}; }
 
 const char kUnchanged[] = "old";  // preset into both result fields
 
@@ -36,11 +36,11 @@ class ConversionCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(ConversionCommand, WritesMessagesAndEnd) {
   const CommandCase& c = GetParam();
   FieldSet fields;
-  fields.Preset(Edt_M_MtoW, c.dbmIn);
-  fields.Preset(Edt_W_WtoM, c.wattIn);
-  fields.Preset(Edt_W_MtoW, kUnchanged);
-  fields.Preset(Edt_M_WtoM, kUnchanged);
-  const CommandOutcome outcome = RunGuarded([&] { SpeedButton3Click(fields); });
+  fields.Preset(DbmInput, c.dbmIn);
+  fields.Preset(WattInput, c.wattIn);
+  fields.Preset(WattResult, kUnchanged);
+  fields.Preset(DbmResult, kUnchanged);
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, kDot); });
   EXPECT_EQ(fields.Events(), c.events);
   EXPECT_EQ(outcome.end, c.end);
   EXPECT_EQ(outcome.failureClass, c.failureClass);
@@ -54,10 +54,10 @@ TEST_P(ConversionCommand, WritesMessagesAndEnd) {
     }
     return text;
   };
-  EXPECT_EQ(fields.FieldText(Edt_W_MtoW), lastWrite(Edt_W_MtoW).value_or(kUnchanged));
-  EXPECT_EQ(fields.FieldText(Edt_M_WtoM), lastWrite(Edt_M_WtoM).value_or(kUnchanged));
-  EXPECT_EQ(fields.FieldText(Edt_W_WtoM), c.wattIn);
-  EXPECT_EQ(fields.FieldText(Edt_M_MtoW), lastWrite(Edt_M_MtoW).value_or(c.dbmIn));
+  EXPECT_EQ(fields.FieldText(WattResult), lastWrite(WattResult).value_or(kUnchanged));
+  EXPECT_EQ(fields.FieldText(DbmResult), lastWrite(DbmResult).value_or(kUnchanged));
+  EXPECT_EQ(fields.FieldText(WattInput), c.wattIn);
+  EXPECT_EQ(fields.FieldText(DbmInput), lastWrite(DbmInput).value_or(c.dbmIn));
 }
 
 const char kConvert[] = "EConvertError";
@@ -65,45 +65,45 @@ const char kConvert[] = "EConvertError";
 INSTANTIATE_TEST_SUITE_P(
     Examples, ConversionCommand,
     testing::Values(
-        CommandCase{"37", "", {Write(Edt_W_MtoW, "5.01187233627272")}, End::Completed},
-        CommandCase{"30", "", {Write(Edt_W_MtoW, "1")}, End::Completed},
-        CommandCase{"0", "", {Write(Edt_W_MtoW, "0.001")}, End::Completed},
-        CommandCase{"20", "", {Write(Edt_W_MtoW, "0.1")}, End::Completed},
-        CommandCase{"60", "", {Write(Edt_W_MtoW, "1000")}, End::Completed},
-        CommandCase{"-10", "", {Write(Edt_W_MtoW, "0.0001")}, End::Completed},
-        CommandCase{"10", "", {Write(Edt_W_MtoW, "0.01")}, End::Completed},
-        CommandCase{"-30", "", {Write(Edt_W_MtoW, "1E-6")}, End::Completed},
-        CommandCase{"-0.5", "", {Write(Edt_W_MtoW, "0.000891250938133746")}, End::Completed},
-        CommandCase{"9999", "", {Write(Edt_W_MtoW, "7.94328234724282E996")}, End::Completed},
-        CommandCase{"-9999", "", {Write(Edt_W_MtoW, "1.25892541179417E-1003")}, End::Completed},
-        CommandCase{"-0", "", {Write(Edt_W_MtoW, "0.001")}, End::Completed},
-        CommandCase{"37.3", "", {Write(Edt_W_MtoW, "5.37031796370252")}, End::Completed},
+        CommandCase{"37", "", {Write(WattResult, "5.01187233627272")}, End::Completed},
+        CommandCase{"30", "", {Write(WattResult, "1")}, End::Completed},
+        CommandCase{"0", "", {Write(WattResult, "0.001")}, End::Completed},
+        CommandCase{"20", "", {Write(WattResult, "0.1")}, End::Completed},
+        CommandCase{"60", "", {Write(WattResult, "1000")}, End::Completed},
+        CommandCase{"-10", "", {Write(WattResult, "0.0001")}, End::Completed},
+        CommandCase{"10", "", {Write(WattResult, "0.01")}, End::Completed},
+        CommandCase{"-30", "", {Write(WattResult, "1E-6")}, End::Completed},
+        CommandCase{"-0.5", "", {Write(WattResult, "0.000891250938133746")}, End::Completed},
+        CommandCase{"9999", "", {Write(WattResult, "7.94328234724282E996")}, End::Completed},
+        CommandCase{"-9999", "", {Write(WattResult, "1.25892541179417E-1003")}, End::Completed},
+        CommandCase{"-0", "", {Write(WattResult, "0.001")}, End::Completed},
+        CommandCase{"37.3", "", {Write(WattResult, "5.37031796370252")}, End::Completed},
         CommandCase{"10000", "1",
-                    {Write(Edt_M_MtoW, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
+                    {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
         CommandCase{"9999.0000001", "",
-                    {Write(Edt_M_MtoW, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
+                    {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
         CommandCase{"-10000", "",
-                    {Write(Edt_M_MtoW, "-9999"), Message(kMsgDbmBelowMinimum)}, End::Stopped},
-        CommandCase{"", "1", {Write(Edt_M_WtoM, "30")}, End::Completed},
-        CommandCase{"", "0.5", {Write(Edt_M_WtoM, "26.9897000433602")}, End::Completed},
-        CommandCase{"", "2", {Write(Edt_M_WtoM, "33.0102999566398")}, End::Completed},
-        CommandCase{"", "0.001", {Write(Edt_M_WtoM, "-2.35431510388986E-19")}, End::Completed},
-        CommandCase{"", "0.0001", {Write(Edt_M_WtoM, "-10")}, End::Completed},
+                    {Write(DbmInput, "-9999"), Message(kMsgDbmBelowMinimum)}, End::Stopped},
+        CommandCase{"", "1", {Write(DbmResult, "30")}, End::Completed},
+        CommandCase{"", "0.5", {Write(DbmResult, "26.9897000433602")}, End::Completed},
+        CommandCase{"", "2", {Write(DbmResult, "33.0102999566398")}, End::Completed},
+        CommandCase{"", "0.001", {Write(DbmResult, "-2.35431510388986E-19")}, End::Completed},
+        CommandCase{"", "0.0001", {Write(DbmResult, "-10")}, End::Completed},
         CommandCase{"37", "-1",
-                    {Write(Edt_W_MtoW, "5.01187233627272"), Message(kMsgNegativeWatts)},
+                    {Write(WattResult, "5.01187233627272"), Message(kMsgNegativeWatts)},
                     End::Completed},
         CommandCase{"", "-0.000001", {Message(kMsgNegativeWatts)}, End::Completed},
-        CommandCase{"37", "0", {Write(Edt_W_MtoW, "5.01187233627272")}, End::Failed,
+        CommandCase{"37", "0", {Write(WattResult, "5.01187233627272")}, End::Failed,
                     "EZeroDivide", "Floating point division by zero"},
         CommandCase{"", "-0", {}, End::Failed, "EZeroDivide", "Floating point division by zero"},
         CommandCase{"", "1e4930", {}, End::Failed, "EOverflow", "Floating point overflow"},
-        CommandCase{"", "1e4929", {Write(Edt_M_WtoM, "49320")}, End::Completed},
+        CommandCase{"", "1e4929", {Write(DbmResult, "49320")}, End::Completed},
         CommandCase{"37", "5",
-                    {Write(Edt_W_MtoW, "5.01187233627272"), Write(Edt_M_WtoM, "36.9897000433602")},
+                    {Write(WattResult, "5.01187233627272"), Write(DbmResult, "36.9897000433602")},
                     End::Completed},
         CommandCase{"", "", {Message(kMsgInputRequired)}, End::Stopped},
         CommandCase{"-", "1", {}, End::Failed, kConvert, "'-' is not a valid floating point value"},
-        CommandCase{"37", "abc", {Write(Edt_W_MtoW, "5.01187233627272")}, End::Failed, kConvert,
+        CommandCase{"37", "abc", {Write(WattResult, "5.01187233627272")}, End::Failed, kConvert,
                     "'abc' is not a valid floating point value"},
         CommandCase{" ", "", {}, End::Failed, kConvert, "' ' is not a valid floating point value"},
         CommandCase{"1-2.3.4", "", {}, End::Failed, kConvert,
@@ -113,25 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConversionCommandRecovery, NextRunIsNormalAfterEachFailure) {
   for (const char* watts : {"0", "1e4930", "x"}) {
     FieldSet failing;
-    failing.Preset(Edt_W_WtoM, watts);
-    EXPECT_EQ(RunGuarded([&] { SpeedButton3Click(failing); }).end, End::Failed);
+    failing.Preset(WattInput, watts);
+    EXPECT_EQ(RunGuarded([&] { RunConversion(failing, kDot); }).end, End::Failed);
     FieldSet next;
-    next.Preset(Edt_M_MtoW, "37");
-    next.Preset(Edt_W_WtoM, "5");
-    EXPECT_EQ(RunGuarded([&] { SpeedButton3Click(next); }).end, End::Completed);
-    EXPECT_EQ(next.FieldText(Edt_W_MtoW), "5.01187233627272");
-    EXPECT_EQ(next.FieldText(Edt_M_WtoM), "36.9897000433602");
+    next.Preset(DbmInput, "37");
+    next.Preset(WattInput, "5");
+    EXPECT_EQ(RunGuarded([&] { RunConversion(next, kDot); }).end, End::Completed);
+    EXPECT_EQ(next.FieldText(WattResult), "5.01187233627272");
+    EXPECT_EQ(next.FieldText(DbmResult), "36.9897000433602");
   }
 }
 
-TEST(ConversionCommand, ReadsAndWritesWithTheCurrentSeparator) {
-  SeparatorScope comma(",");
+TEST(ConversionCommand, ReadsAndWritesWithTheSeparatorPassed) {
+  const DecimalSeparator comma = DecimalSeparator::FromSetting(",");
   FieldSet fields;
-  fields.Preset(Edt_M_MtoW, "37,3");
-  fields.Preset(Edt_W_WtoM, "0,5");
-  EXPECT_EQ(RunGuarded([&] { SpeedButton3Click(fields); }).end, End::Completed);
-  EXPECT_EQ(fields.FieldText(Edt_W_MtoW), "5,37031796370252");
-  EXPECT_EQ(fields.FieldText(Edt_M_WtoM), "26,9897000433602");
+  fields.Preset(DbmInput, "37,3");
+  fields.Preset(WattInput, "0,5");
+  EXPECT_EQ(RunGuarded([&] { RunConversion(fields, comma); }).end, End::Completed);
+  EXPECT_EQ(fields.FieldText(WattResult), "5,37031796370252");
+  EXPECT_EQ(fields.FieldText(DbmResult), "26,9897000433602");
 }
 
 TEST(RunGuarded, NothingEscapes) {

@@ -137,11 +137,11 @@ TEST(ElementarySteps, ConversionsComeOutCorrectlyRounded) {
                          Row{"6183.6476583207022", "", "2.3161454670803E615", ""},
                          Row{"", "4.005168935269673828465278861324588238102e+05", "", "86.0262083904899"}}) {
     FieldSet fields;
-    fields.Preset(FieldId::Edt_M_MtoW, row.dbm);
-    fields.Preset(FieldId::Edt_W_WtoM, row.watts);
-    SpeedButton3Click(fields);
-    EXPECT_EQ(fields.FieldText(FieldId::Edt_W_MtoW), row.wattOut);
-    EXPECT_EQ(fields.FieldText(FieldId::Edt_M_WtoM), row.dbmOut);
+    fields.Preset(FieldId::DbmInput, row.dbm);
+    fields.Preset(FieldId::WattInput, row.watts);
+    RunConversion(fields, kDot);
+    EXPECT_EQ(fields.FieldText(FieldId::WattResult), row.wattOut);
+    EXPECT_EQ(fields.FieldText(FieldId::DbmResult), row.dbmOut);
   }
 }
 

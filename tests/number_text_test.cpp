@@ -23,7 +23,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 class ParseAccepts : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseAccepts, GivesTheNumber) {
-  EXPECT_SAME_BITS(NumberFromText(GetParam().text), GetParam().expected)
+  EXPECT_SAME_BITS(NumberFromText(GetParam().text, kDot), GetParam().expected)
       << '"' << GetParam().text << '"';
 }
 
@@ -45,7 +45,7 @@ class ParseRejects : public testing::TestWithParam<std::string> {};
 TEST_P(ParseRejects, QuotingTheWholeText) {
   const std::string& text = GetParam();
   try {
-    NumberFromText(text);
+    NumberFromText(text, kDot);
     FAIL() << "accepted \"" << text << '"';
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), "'" + text + "' is not a valid floating point value");
@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberFromText, LongTextsInLinearTime) {
   const std::string digits(1 << 20, '7');
-  EXPECT_THROW(NumberFromText(digits), EConvertError);  // overflows
+  EXPECT_THROW(NumberFromText(digits, kDot), EConvertError);  // overflows
   std::string tiny = "0." + std::string(1 << 20, '0') + "1";
-  EXPECT_SAME_BITS(NumberFromText(tiny), E(0));  // scale reaches 10^-5120
+  EXPECT_SAME_BITS(NumberFromText(tiny, kDot), E(0));  // scale reaches 10^-5120
   std::string spaced = std::string(1 << 20, ' ') + "42" + std::string(1 << 20, ' ');
-  EXPECT_SAME_BITS(NumberFromText(spaced), E(42));
+  EXPECT_SAME_BITS(NumberFromText(spaced, kDot), E(42));
   std::string bad = std::string(1 << 20, '1') + "x";
   try {
-    NumberFromText(bad);
+    NumberFromText(bad, kDot);
     FAIL();
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), "'" + bad + "' is not a valid floating point value");
@@ -92,7 +92,7 @@ TEST(NumberFromText, AgreesWithMpfrOnShortTexts) {
     std::string text = digits.substr(0, digitCount - fraction) + "." +
                        digits.substr(digitCount - fraction) + "e" + std::to_string(exponent);
     if (rng() & 1) text.insert(text.begin(), '-');
-    ASSERT_PRED2(SameBits, NumberFromText(text), Nearest(text.c_str())) << text;
+    ASSERT_PRED2(SameBits, NumberFromText(text, kDot), Nearest(text.c_str())) << text;
   }
 }
 
@@ -116,9 +116,9 @@ TEST(NumberFromText, LongDigitStringsRoundAtEveryStep) {
     texts.push_back(digits);
   }
   for (const std::string& digits : texts) {
-    ASSERT_PRED2(SameBits, NumberFromText(digits), stepByStep(digits, 0)) << digits;
+    ASSERT_PRED2(SameBits, NumberFromText(digits, kDot), stepByStep(digits, 0)) << digits;
     const std::string fraction = "0." + digits + "e3";
-    ASSERT_PRED2(SameBits, NumberFromText(fraction),
+    ASSERT_PRED2(SameBits, NumberFromText(fraction, kDot),
                  stepByStep(digits, 3 - static_cast<int64_t>(digits.size())))
         << fraction;
   }
@@ -155,7 +155,7 @@ void PrintTo(const DisplayCase& c, std::ostream* os) { *os << '"' << c.text << '
 class Display : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(Display, GeneralFormatWithFifteenDigits) {
-  EXPECT_EQ(NumberToText(GetParam().number), GetParam().text);
+  EXPECT_EQ(NumberToText(GetParam().number, kDot), GetParam().text);
 }
 
 const Extended kInf = Extended::FromBits({0x7FFF, 0x8000000000000000u});
@@ -231,8 +231,8 @@ TEST(NumberToText, WholeNumbersAgreeWithIntegerArithmetic) {
     for (int d = 0; d < digits; ++d) limit *= 10;
     const uint64_t v = rng() % limit;
     if (v == 0) continue;
-    ASSERT_EQ(NumberToText(E(static_cast<int64_t>(v))), ExpectedTextOfWholeNumber(v)) << v;
-    ASSERT_EQ(NumberToText(-E(static_cast<int64_t>(v))), std::string("-").append(ExpectedTextOfWholeNumber(v))) << v;
+    ASSERT_EQ(NumberToText(E(static_cast<int64_t>(v)), kDot), ExpectedTextOfWholeNumber(v)) << v;
+    ASSERT_EQ(NumberToText(-E(static_cast<int64_t>(v)), kDot), std::string("-").append(ExpectedTextOfWholeNumber(v))) << v;
   }
 }
 
@@ -272,11 +272,11 @@ TEST(NumberToText, EveryTextReadsBack) {
   for (int i = 0; i < 50000; ++i) {
     const uint16_t se = static_cast<uint16_t>(rng() % 0x10000);
     const Extended x = Extended::FromBits({se, rng() | 0x8000000000000000u});
-    const std::string text = NumberToText(x);
+    const std::string text = NumberToText(x, kDot);
     ASSERT_GE(text.size(), 1u);
     ASSERT_LE(text.size(), 23u);
     if (!x.IsNaN() && !x.IsInfinite()) {
-      ASSERT_NO_THROW(NumberFromText(text)) << text;
+      ASSERT_NO_THROW(NumberFromText(text, kDot)) << text;
     }
   }
 }
@@ -292,22 +292,39 @@ TEST(DecimalSeparator, OneCharacterOrTheDot) {
   EXPECT_EQ(DecimalSeparator::FromSetting("\xc0\xae").Text(), ".");      // overlong "."
 }
 
-TEST(DecimalSeparator, SharedByReadingAndWriting) {
-  {
-    SeparatorScope comma(",");
-    EXPECT_SAME_BITS(NumberFromText("1,5"), Nearest("1.5"));
-    EXPECT_THROW(NumberFromText("1.5"), EConvertError);
-    EXPECT_EQ(NumberToText(Nearest("-2.5")), "-2,5");
-    EXPECT_EQ(NumberToText(Nearest("1.5e-5")), "1,5E-5");
-    EXPECT_EQ(NumberToText(Nearest("0.001")), "0,001");
-  }
-  {
-    SeparatorScope arabic("\xd9\xab");
-    EXPECT_SAME_BITS(NumberFromText("1\xd9\xab" "5"), Nearest("1.5"));
-    EXPECT_THROW(NumberFromText("1\xd9"), EConvertError);
-    EXPECT_EQ(NumberToText(Nearest("0.25")), "0\xd9\xab" "25");
-  }
-  EXPECT_EQ(NumberToText(Nearest("0.25")), "0.25");
+// The separator passed is the one read and written; "." is then an
+// ordinary character.
+struct SeparatorCase {
+  const char* name;
+  const char* setting;
+  const char* text;        // read with the separator
+  const char* value;       // its value, in C notation
+  const char* rejected;    // not a number under the separator
+  const char* written;     // the text of 0.25
+};
+
+class DecimalSeparatorInUse : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(DecimalSeparatorInUse, ReadsAndWrites) {
+  const SeparatorCase& c = GetParam();
+  const DecimalSeparator separator = DecimalSeparator::FromSetting(c.setting);
+  EXPECT_SAME_BITS(NumberFromText(c.text, separator), Nearest(c.value));
+  EXPECT_THROW(NumberFromText(c.rejected, separator), EConvertError);
+  EXPECT_EQ(NumberToText(Nearest("0.25"), separator), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, DecimalSeparatorInUse,
+    testing::Values(SeparatorCase{"Dot", ".", "1.5", "1.5", "1,5", "0.25"},
+                    SeparatorCase{"Comma", ",", "1,5", "1.5", "1.5", "0,25"},
+                    SeparatorCase{"ArabicDecimalSeparator", "\xd9\xab", "1\xd9\xab" "5", "1.5", "1\xd9", "0\xd9\xab" "25"}),
+    [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
+
+TEST(DecimalSeparator, WrittenInEveryForm) {
+  const DecimalSeparator comma = DecimalSeparator::FromSetting(",");
+  EXPECT_EQ(NumberToText(Nearest("-2.5"), comma), "-2,5");
+  EXPECT_EQ(NumberToText(Nearest("1.5e-5"), comma), "1,5E-5");
+  EXPECT_EQ(NumberToText(Nearest("0.001"), comma), "0,001");
 }
 
 }  // namespace

@@ -93,14 +93,7 @@ inline void PrintTo(const Extended& x, std::ostream* os) {
   if (!b.HasMaxExponent()) *os << " (" << Scientific(x, 20) << ")";
 }
 
-// Sets the decimal separator for one test and restores "." afterwards.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(std::string_view separator) {
-    SetDecimalSeparator(DecimalSeparator::FromSetting(separator));
-  }
-  ~SeparatorScope() { SetDecimalSeparator(DecimalSeparator::Dot()); }
-};
+inline const DecimalSeparator kDot = DecimalSeparator::Dot();
 
 // Bitwise identity: tells -0 from +0.
 inline bool SameBits(const Extended& a, const Extended& b) { return a.Bits() == b.Bits(); }

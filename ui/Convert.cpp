@@ -36,10 +36,10 @@ class WindowFields : public velmora::ConversionView {
  private:
   QLineEdit* Edit(FieldId field) const {
     switch (field) {
-      case FieldId::Edt_M_MtoW: return form_.Edt_M_MtoW;
-      case FieldId::Edt_W_MtoW: return form_.Edt_W_MtoW;
-      case FieldId::Edt_W_WtoM: return form_.Edt_W_WtoM;
-      case FieldId::Edt_M_WtoM: return form_.Edt_M_WtoM;
+      case FieldId::DbmInput: return form_.Edt_M_MtoW;
+      case FieldId::WattResult: return form_.Edt_W_MtoW;
+      case FieldId::WattInput: return form_.Edt_W_WtoM;
+      case FieldId::DbmResult: return form_.Edt_M_WtoM;
     }
     return form_.Edt_M_MtoW;
   }
@@ -157,6 +157,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   setFont(PixelFont("MS Sans Serif", 11));
+  OnLocaleChange(this, [this] { UseDecimalSeparator(velmora::RegionalDecimalSeparator()); });
 
   auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(name);
@@ -267,7 +268,7 @@ void Tfrm_Velmora::DescribeForScreenReaders() {
 void Tfrm_Velmora::SpeedButton3Click(QObject*) {
   RunGuardedHandler(this, [this] {
     WindowFields fields(*this);
-    velmora::SpeedButton3Click(fields);
+    velmora::RunConversion(fields, separator_);
   });
 }
 
@@ -285,8 +286,7 @@ void Tfrm_Velmora::labloginClick(QObject*) {
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(sender);
-  const char32_t separator =
-      QString::fromUtf8(velmora::CurrentDecimalSeparator().Text()).toUcs4().value(0, U'.');
+  const char32_t separator = QString::fromUtf8(separator_.Text()).toUcs4().value(0, U'.');
   if (event->type() == QEvent::InputMethod) {
     // Input-method commits pass character by character too.
     auto* im = static_cast<QInputMethodEvent*>(event);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "link_label.h"
+#include "number_text.h"
 #include "speed_button.h"
 
 class Tfrm_Velmora : public QWidget {
@@ -45,9 +46,17 @@ class Tfrm_Velmora : public QWidget {
   // The maker's site address: a host name without a scheme.
   static QString SiteAddress();
 
+  // The decimal separator the fields are read, written and typed with: the
+  // regional one, read again whenever the application hears that the locale
+  // has changed.
+  const velmora::DecimalSeparator& DecimalSeparatorInUse() const { return separator_; }
+  void UseDecimalSeparator(const velmora::DecimalSeparator& separator) { separator_ = separator; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void DescribeForScreenReaders();
+
+  velmora::DecimalSeparator separator_ = velmora::RegionalDecimalSeparator();
 };

@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -247,15 +246,22 @@ void ShowUserMessage(QWidget* owner, const QString& text) {
 namespace {
 class LocaleWatcher : public QObject {
  public:
-  using QObject::QObject;
+  LocaleWatcher(QObject* owner, std::function<void()> changed) : QObject(owner), changed_(std::move(changed)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == qApp && event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    if (watched == qApp && event->type() == QEvent::LocaleChange) changed_();
     return false;
   }
+
+ private:
+  std::function<void()> changed_;
 };
 }  // namespace
+
+void OnLocaleChange(QObject* owner, std::function<void()> changed) {
+  qApp->installEventFilter(new LocaleWatcher(owner, std::move(changed)));
+}
 
 void InitialiseShell() {
   // The desktop entry's ID names the program to the desktop: the Wayland
@@ -276,8 +282,6 @@ void InitialiseShell() {
   QFont::insertSubstitution("Times New Roman", "Liberation Serif");
   QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
-  ReadDecimalSeparator();
-  qApp->installEventFilter(new LocaleWatcher(qApp));
 }
 
 QImage ReadPng(const QString& path) {
@@ -293,16 +297,4 @@ QFont WithInterfaceFallback(QFont font) {
   families << QStringLiteral("Velmora CJK");
   font.setFamilies(families);
   return font;
-}
-
-void ReadDecimalSeparator() {
-  // The numeric locale as QLocale::system() finds it at start-up (LC_ALL,
-  // then LC_NUMERIC, then LANG), read afresh: QLocale::system() itself keeps
-  // what it found first.
-  QByteArray name = qgetenv("LC_ALL");
-  if (name.isEmpty()) name = qgetenv("LC_NUMERIC");
-  if (name.isEmpty()) name = qgetenv("LANG");
-  const QLocale locale = name.isEmpty() ? QLocale::c() : QLocale(QString::fromLocal8Bit(name));
-  velmora::SetDecimalSeparator(
-      velmora::DecimalSeparator::FromSetting(locale.decimalPoint().toStdString()));
 }

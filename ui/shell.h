@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "conversion_command.h"
@@ -51,10 +52,10 @@ QFont WithInterfaceFallback(QFont font);
 // A PNG image of the program's resources.
 QImage ReadPng(const QString& path);
 
-// Reads the decimal separator from the user's locale into the number rules.
-void ReadDecimalSeparator();
+// Calls `changed` whenever the application hears that the locale has
+// changed, for as long as `owner` lives.
+void OnLocaleChange(QObject* owner, std::function<void()> changed);
 
 // Sets up the application after it is created: title, icon, the fonts'
-// substitutes on this system, the CJK font, the arithmetic mode, and the decimal separator, read now
-// and again whenever the application hears that the locale has changed.
+// substitutes on this system, the CJK font and the arithmetic mode.
 void InitialiseShell();

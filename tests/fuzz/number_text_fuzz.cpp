@@ -33,13 +33,13 @@ void RequireCleanUnit() {
           "no pending fault");
 }
 
-void CheckText(const Extended& x) {
-  const std::string text = NumberToText(x);
+void CheckText(const Extended& x, const DecimalSeparator& separator) {
+  const std::string text = NumberToText(x, separator);
   const size_t count = CharacterCount(text);
   Require(count >= 1 && count <= 23, "text of 1 to 23 characters");
   if (text != "NAN" && text != "INF" && text != "-INF") {
     try {
-      NumberFromText(text);
+      NumberFromText(text, separator);
     } catch (const EConvertError&) {
       Require(false, "a number's text reads back");
     }
@@ -53,11 +53,11 @@ constexpr const char* kSeparators[] = {".", ",", "\xd9\xab", "e"};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte picks the separator; the rest is the text.
-  SetDecimalSeparator(DecimalSeparator::FromSetting(kSeparators[data[0] % 4]));
+  const DecimalSeparator separator = DecimalSeparator::FromSetting(kSeparators[data[0] % 4]);
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   try {
-    CheckText(NumberFromText(text));
+    CheckText(NumberFromText(text, separator), separator);
   } catch (const EConvertError& failure) {
     Require(failure.Message() == "'" + std::string(text) + "' is not a valid floating point value",
             "message quotes the whole text");
@@ -69,16 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExtendedBits bits;
     std::memcpy(&bits.mantissa, text.data(), 8);
     std::memcpy(&bits.signExponent, text.data() + 8, 2);
-    CheckText(Extended::FromBits(bits));
+    CheckText(Extended::FromBits(bits), separator);
     RequireCleanUnit();
   }
 
   // The text split at its first newline into the dBm and watt inputs.
   const size_t cut = text.find('\n');
   FieldSet fields;
-  fields.Preset(FieldId::Edt_M_MtoW, std::string(text.substr(0, cut)));
-  if (cut != std::string_view::npos) fields.Preset(FieldId::Edt_W_WtoM, std::string(text.substr(cut + 1)));
-  RunGuarded([&] { SpeedButton3Click(fields); });
+  fields.Preset(FieldId::DbmInput, std::string(text.substr(0, cut)));
+  if (cut != std::string_view::npos) fields.Preset(FieldId::WattInput, std::string(text.substr(cut + 1)));
+  RunGuarded([&] { RunConversion(fields, separator); });
   RequireCleanUnit();
   return 0;
 }

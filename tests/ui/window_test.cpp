@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -81,13 +83,16 @@ class BoxWatcher : public QObject {
   std::function<void(QWidget*)> close_;
 };
 
-// The decimal separator in force while it lives.
+// The form's decimal separator while it lives, "." again afterwards.
 class SeparatorScope {
  public:
-  explicit SeparatorScope(const QString& separator) {
-    velmora::SetDecimalSeparator(velmora::DecimalSeparator::FromSetting(separator.toStdString()));
+  SeparatorScope(Tfrm_Velmora& form, const QString& separator) : form_(form) {
+    form.UseDecimalSeparator(velmora::DecimalSeparator::FromSetting(separator.toStdString()));
   }
-  ~SeparatorScope() { velmora::SetDecimalSeparator(velmora::DecimalSeparator::Dot()); }
+  ~SeparatorScope() { form_.UseDecimalSeparator(velmora::DecimalSeparator::Dot()); }
+
+ private:
+  Tfrm_Velmora& form_;
 };
 
 struct Control {
@@ -114,6 +119,7 @@ class WindowTest : public QObject {
 
  private:
   Tfrm_Velmora* form = nullptr;
+  QTemporaryDir locales;
   QList<QLineEdit*> edits() const {
     return {form->Edt_M_MtoW, form->Edt_W_MtoW, form->Edt_W_WtoM, form->Edt_M_WtoM};
   }
@@ -126,6 +132,12 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // The window reads the separator through the C library, as
+    // velmora-convert does: a decimal-comma locale is compiled into a private
+    // folder (localedef may warn and still write it).
+    QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    QVERIFY2(QFile::exists(locales.filePath("de_DE.UTF-8/LC_NUMERIC")), "localedef could not compile de_DE");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
     InitialiseShell();
     form = new Tfrm_Velmora;
     form->show();
@@ -355,7 +367,7 @@ class WindowTest : public QObject {
     QFETCH(QString, separator);
     QFETCH(QString, after);
     QApplication::clipboard()->setText("a b");
-    SeparatorScope scope(separator);
+    SeparatorScope scope(*form, separator);
     for (QLineEdit* e : edits()) {
       e->setText(before);
       e->setFocus();
@@ -776,12 +788,12 @@ class WindowTest : public QObject {
     qputenv("LC_ALL", "de_DE.UTF-8");
     QEvent change(QEvent::LocaleChange);
     QApplication::sendEvent(qApp, &change);
-    const bool comma = velmora::CurrentDecimalSeparator().Text() == ",";
+    const bool comma = form->DecimalSeparatorInUse().Text() == ",";
     qputenv("LC_ALL", "C");
     QApplication::sendEvent(qApp, &change);
     qunsetenv("LC_ALL");
     QVERIFY(comma);
-    QCOMPARE(velmora::CurrentDecimalSeparator().Text(), std::string_view("."));
+    QCOMPARE(form->DecimalSeparatorInUse().Text(), std::string_view("."));
   }
 };
 
