@@ -1,6 +1,10 @@
 #include "line_reader.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +22,12 @@ LineReader::Source LineReader::FromDescriptor(int fd) {
   return [fd](char* buffer, size_t size) {
     ssize_t n;
     do {
+#ifdef _WIN32
+      // _read takes an unsigned count; the chunk is far below its limit.
+      n = ::_read(fd, buffer, static_cast<unsigned>(size));
+#else
       n = ::read(fd, buffer, size);
+#endif
     } while (n < 0 && errno == EINTR);
     return n;
   };

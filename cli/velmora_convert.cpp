@@ -1,5 +1,10 @@
 // velmora-convert: the conversion command of the Velmora window, from a shell.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +29,7 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
+constexpr int kStandardInput = 0;  // the descriptor of standard input, on POSIX and Windows alike
 // As EX_IOERR of <sysexits.h>: the input could not be read or the output
 // could not be written.
 constexpr int kExitInputOutput = 74;
@@ -153,6 +159,12 @@ class PrintingView : public FieldSet {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as everywhere: lines end in LF, and input is taken as it is.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   fpu::Initialise(fpu::kArithmeticMode);
   std::optional<std::string> dbm, watts;
   bool jsonl = false;
@@ -206,7 +218,7 @@ int main(int argc, char** argv) {
   const bool dbmLines = dbm == "-", wattLines = watts == "-";
   if (dbmLines || wattLines) {
     if (jsonl || (dbm && watts)) return UsageError("the line mode reads one input and takes no other");
-    LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
+    LineReader input(LineReader::FromDescriptor(kStandardInput), maxLineBytes.value_or(kDefaultMaxLineBytes));
     const LineModeEnd end =
         RunLineMode(input, dbmLines ? FieldId::DbmInput : FieldId::WattInput, separator, stdout, stderr);
     switch (end.stream.how) {
@@ -218,7 +230,7 @@ int main(int argc, char** argv) {
   }
   if (jsonl) {
     if (dbm || watts) return UsageError("--jsonl takes no --dbm or --watts");
-    LineReader input(LineReader::FromDescriptor(STDIN_FILENO), maxLineBytes.value_or(kDefaultMaxLineBytes));
+    LineReader input(LineReader::FromDescriptor(kStandardInput), maxLineBytes.value_or(kDefaultMaxLineBytes));
     const StreamEnd end = RunJsonLines(input, stdout, separator);
     switch (end.how) {
       case StreamEnd::How::AllAnswered: return kExitCompleted;

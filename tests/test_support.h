@@ -31,9 +31,12 @@ inline void SetFromBits(mpfr_t out, ExtendedBits b) {
   if (b.IsNegative()) mpfr_neg(out, out, MPFR_RNDN);
 }
 
-// The extended number nearest to `value`, rounded once: to 64 bits, then to
-// the subnormal range or to infinity where the format's range ends.
-inline ExtendedBits NearestBits(const mpfr_t value) {
+// The extended number that `round` gives, rounded once: `round` rounds into a
+// 64-bit MPFR number in the format's exponent range and returns its ternary
+// value; subnormal results are then rounded again to their shorter
+// precision, as a single rounding would have.
+template <typename Round>
+ExtendedBits RoundedToExtended(Round&& round) {
   // MPFR writes numbers as 0.1b… × 2^e: the extended format's largest finite
   // number is 0.1…1 × 2^16384 and its smallest subnormal 0.1 × 2^-16444.
   constexpr mpfr_exp_t kExtendedEmax = 16384, kExtendedEmin = -16444;
@@ -41,7 +44,7 @@ inline ExtendedBits NearestBits(const mpfr_t value) {
   mpfr_set_emin(kExtendedEmin);
   mpfr_set_emax(kExtendedEmax);
   Big r(64);
-  int ternary = mpfr_set(r.v, value, MPFR_RNDN);
+  int ternary = round(r.v);
   ternary = mpfr_check_range(r.v, ternary, MPFR_RNDN);
   mpfr_subnormalize(r.v, ternary, MPFR_RNDN);
   mpfr_set_emin(savedEmin);
@@ -67,11 +70,15 @@ inline ExtendedBits NearestBits(const mpfr_t value) {
   return {static_cast<uint16_t>(sign | biased), mantissa};
 }
 
+// The extended number nearest to `value`.
+inline ExtendedBits NearestBits(const mpfr_t value) {
+  return RoundedToExtended([&](mpfr_t r) { return mpfr_set(r, value, MPFR_RNDN); });
+}
+
 // The extended number nearest to a decimal or C hexadecimal text.
 inline Extended Nearest(const char* text) {
-  Big exact(20000);  // enough for every text of the tests to round once
-  mpfr_strtofr(exact.v, text, nullptr, 0, MPFR_RNDN);  // decimal, or hexadecimal after "0x"
-  return Extended::FromBits(NearestBits(exact.v));
+  return Extended::FromBits(
+      RoundedToExtended([&](mpfr_t r) { return mpfr_strtofr(r, text, nullptr, 0, MPFR_RNDN); }));
 }
 
 // The value of an extended number in MPFR's "%.*Re" form, correctly rounded

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Builds the conversion core, velmora-convert and the core tests for another
+# machine, runs the tests there, and checks that the tool writes the same
+# bytes as on this machine:
+#   tools/cross-check.sh TARGET      TARGET: aarch64, i386 or windows
+# Output in build-TARGET/ (the tool at build-TARGET/cli/velmora-convert, .exe
+# for Windows). aarch64 runs under qemu-user, Windows under wine, i386 on this
+# machine itself where its kernel runs 32-bit programs and under qemu-user
+# where it does not. What is missing comes from Debian: the cross toolchains
+# and foreign-architecture libraries as packages; for Windows, GMP and MPFR are
+# built with mingw-w64 from Debian's source packages and kept under
+# build-windows/deps for the next run. The native side is build-core/ (no Qt).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+target=${1:-}
+case "$target" in
+  aarch64 | i386 | windows) ;;
+  *) echo "usage: tools/cross-check.sh aarch64|i386|windows" >&2; exit 64 ;;
+esac
+build=$root/build-$target
+native=$root/build-core
+filter=()
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+
+# ARCHITECTURE PACKAGE...: installs the packages not installed yet, after
+# adding ARCHITECTURE to dpkg's foreign architectures (none when empty).
+install_packages() {
+  local arch=$1 missing=() package
+  shift
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [[ ${#missing[@]} -eq 0 ]]; then return 0; fi
+  if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 "${missing[@]}"
+}
+
+# SOURCE_PACKAGE: unpacks Debian's source package into deps/src, through a
+# private apt configuration (the system's sources may list no deb-src).
+fetch_source() {
+  local apt=$deps/apt codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
+    >"$apt/sources.list"
+  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1 -q)
+  if [[ ! -f $apt/updated ]]; then
+    apt-get "${options[@]}" update
+    touch "$apt/updated"
+  fi
+  (cd "$deps/src" && apt-get "${options[@]}" source "$1")
+}
+
+# SOURCE_PACKAGE CONFIGURE_ARGUMENT...: builds an autotools package for
+# Windows into the prefix, once.
+build_for_windows() {
+  local package=$1 dir
+  shift
+  if [[ -f $deps/$package.done ]]; then return 0; fi
+  rm -rf "$deps/src/$package"-*
+  fetch_source "$package"
+  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+  (cd "$dir" && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
+    CC=x86_64-w64-mingw32-gcc-posix "$@" >"$deps/$package.configure.log" &&
+    make -j"$(nproc)" >"$deps/$package.make.log" && make install >/dev/null)
+  touch "$deps/$package.done"
+}
+
+windows_dependencies() {
+  deps=$build/deps
+  prefix=$deps/prefix
+  build_for_windows gmp
+  build_for_windows mpfr4 --with-gmp="$prefix"
+  if [[ ! -f $deps/googletest.done ]]; then
+    cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBUILD_GMOCK=OFF >/dev/null
+    cmake --build "$deps/googletest"
+    cmake --install "$deps/googletest" >/dev/null
+    touch "$deps/googletest.done"
+  fi
+  # nlohmann/json is headers only: the system's copy serves, seen from the prefix.
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  ln -sfn /usr/include/nlohmann "$prefix/include/nlohmann"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+}
+
+tools/install-deps.sh --core test
+case "$target" in
+  aarch64)
+    install_packages arm64 g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
+    tool=$build/cli/velmora-convert
+    run=(qemu-aarch64)
+    ;;
+  i386)
+    install_packages i386 g++-i686-linux-gnu qemu-user libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386 \
+      libstdc++6:i386
+    tool=$build/cli/velmora-convert
+    run=()
+    # A kernel built without 32-bit support refuses the program outright.
+    # The emulator's x87 is then no reference for the software arithmetic (its
+    # flags differ from the hardware's): those comparisons run natively only.
+    if ! /usr/lib/i386-linux-gnu/ld-linux.so.2 --version >/dev/null 2>&1; then
+      echo "This kernel does not run 32-bit programs: i386 runs under qemu-i386"
+      run=(qemu-i386)
+      filter=(--gtest_filter=-*SoftExtendedAgainstUnit*)
+    fi
+    ;;
+  windows)
+    install_packages "" g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4
+    mkdir -p "$build"
+    export WINEPREFIX=$build/wine WINEDEBUG=-all
+    windows_dependencies
+    tool=$build/cli/velmora-convert.exe
+    run=(wine)
+    ;;
+esac
+
+echo "== native x86-64 core (no Qt) in build-core"
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON >/dev/null
+cmake --build "$native"
+
+echo "== $target in build-$target"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$target.cmake"
+cmake --build "$build"
+
+declare -A times
+# KEY COMMAND...: runs a test program whole and keeps its seconds under KEY.
+run_timed() {
+  local key=$1 start end
+  shift
+  start=$(date +%s.%N)
+  "$@" --gtest_brief=1
+  end=$(date +%s.%N)
+  times[$key]=$(echo "$end - $start" | bc)
+}
+suffix=""
+if [[ $target == windows ]]; then suffix=.exe; fi
+for tests in velmora_core_tests velmora_elementary_tests; do
+  echo "-- $tests: native"
+  run_timed "native_$tests" "$native/tests/$tests"
+  echo "-- $tests: $target"
+  run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
+done
+
+echo "== velmora-convert: the same bytes on both machines"
+input=$build/tool-input.jsonl
+awk 'BEGIN {
+  for (i = -9999; i <= 9999; i += 37) printf "{\"dbm_in\":\"%d.%d\"}\n", i, (i * 7 + 100000) % 1000;
+  for (e = -300; e <= 300; e += 3) printf "{\"watt_in\":\"1.%de%d\"}\n", (e + 1000) % 97, e;
+  print "{\"dbm_in\":\"37\",\"watt_in\":\"5\"}"
+  print "{\"dbm_in\":\"\",\"watt_in\":\"-1\"}"
+  print "{\"dbm_in\":\"1e99999\"}"
+  print "{\"watt_in\":\"0\"}"
+  print "{\"dbm_in\":\"37,3\",\"separator\":\",\"}"
+  print "not json"
+}' >"$input"
+"$native/cli/velmora-convert" --jsonl <"$input" >"$build/tool-native.out"
+"${run[@]}" "$tool" --jsonl <"$input" >"$build/tool-$target.out"
+cmp "$build/tool-native.out" "$build/tool-$target.out"
+printf '%s\n' 37 -30 0.5 | "${run[@]}" "$tool" --dbm - >"$build/tool-$target-lines.out"
+printf '%s\n' 37 -30 0.5 | "$native/cli/velmora-convert" --dbm - | cmp - "$build/tool-$target-lines.out"
+echo "velmora-convert: $(wc -l <"$input") lines, the same bytes as on x86-64"
+
+echo "== times (seconds, $target against native x86-64)"
+for tests in velmora_core_tests velmora_elementary_tests; do
+  printf '%-26s native %7.2f  %-8s %7.2f  ratio %6.1f\n' "$tests" "${times[native_$tests]}" "$target" \
+    "${times[${target}_$tests]}" "$(echo "${times[${target}_$tests]} / ${times[native_$tests]}" | bc -l)"
+done
+echo "cross-check $target: passed"
