@@ -53,7 +53,8 @@ fetch_source() {
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
     >"$apt/sources.list"
   local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1 -q)
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1
+    -o "APT::Sandbox::User=$(id -un)" -q)
   if [[ ! -f $apt/updated ]]; then
     apt-get "${options[@]}" update
     touch "$apt/updated"
@@ -62,7 +63,9 @@ fetch_source() {
 }
 
 # SOURCE_PACKAGE CONFIGURE_ARGUMENT...: builds an autotools package for
-# Windows into the prefix, once.
+# Windows into the prefix, once. Its build files are made again first, as
+# Debian does: Debian's patches change them at their sources. The manuals are
+# not made (no makeinfo needed).
 build_for_windows() {
   local package=$1 dir
   shift
@@ -70,9 +73,9 @@ build_for_windows() {
   rm -rf "$deps/src/$package"-*
   fetch_source "$package"
   dir=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
-  (cd "$dir" && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
+  (cd "$dir" && autoreconf -fi >"$deps/$package.autoreconf.log" 2>&1 && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
     CC=x86_64-w64-mingw32-gcc-posix "$@" >"$deps/$package.configure.log" &&
-    make -j"$(nproc)" >"$deps/$package.make.log" && make install >/dev/null)
+    make -j"$(nproc)" MAKEINFO=true >"$deps/$package.make.log" && make install MAKEINFO=true >/dev/null)
   touch "$deps/$package.done"
 }
 
@@ -117,7 +120,8 @@ case "$target" in
     fi
     ;;
   windows)
-    install_packages "" g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4
+    install_packages "" g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4 \
+      autoconf automake libtool
     mkdir -p "$build"
     export WINEPREFIX=$build/wine WINEDEBUG=-all
     windows_dependencies
@@ -172,6 +176,11 @@ cmp "$build/tool-native.out" "$build/tool-$target.out"
 printf '%s\n' 37 -30 0.5 | "${run[@]}" "$tool" --dbm - >"$build/tool-$target-lines.out"
 printf '%s\n' 37 -30 0.5 | "$native/cli/velmora-convert" --dbm - | cmp - "$build/tool-$target-lines.out"
 echo "velmora-convert: $(wc -l <"$input") lines, the same bytes as on x86-64"
+if [[ $target == windows ]]; then
+  # The separator of the regional settings (wine takes them from LC_ALL).
+  [[ $(LC_ALL=de_DE.UTF-8 wine "$tool" --dbm 37,3) == "Dbw: 5,37031796370252" ]]
+  echo "velmora-convert: the regional decimal comma under de-DE"
+fi
 
 echo "== times (seconds, $target against native x86-64)"
 for tests in velmora_core_tests velmora_elementary_tests; do
