@@ -25,13 +25,17 @@ namespace {
 
 #include "elementary_tables.inc"
 
-constexpr int kMaxBiased = 0x7FFF;  // infinities and NaNs
-constexpr ExtendedBits kIndefinite{0xFFFF, 0xC000000000000000u};
+constexpr ExtendedBits kIndefinite = ExtendedBits::Indefinite();
 constexpr ExtendedBits kLn2{0x3FFE, 0xB17217F7D1CF79ACu};     // FLDLN2
 constexpr ExtendedBits kLg2{0x3FFD, 0x9A209A84FBCFF799u};     // FLDLG2
-[[maybe_unused]] constexpr ExtendedBits kLog2E{0x3FFF, 0xB8AA3B295C17F0BCu};   // FLDL2E
-constexpr int kMinExponent = -16444;  // MPFR's exponent of the smallest subnormal, 2^-16445
+// MPFR writes numbers as 0.1b… × 2^e: the extended format's smallest
+// subnormal, 2^-16445, is 0.1 × 2^-16444, and its largest finite number
+// 0.1…1 × 2^16384.
+constexpr mpfr_prec_t kExtendedPrecision = 64;  // the significand's bits
+constexpr int kMinExponent = -16444;
 constexpr int kMaxExponent = 16384;
+// The smallest normal number is 2^-16382 (0.1 × 2^-16381 to MPFR).
+constexpr int kMinNormalExponent = 1 - kExtendedExponentBias + 1;
 
 class Mpfr {
  public:
@@ -44,10 +48,8 @@ class Mpfr {
 
 // A finite, nonzero extended number, exactly.
 void SetExtended(mpfr_t out, ExtendedBits b) {
-  const int biased = b.signExponent & 0x7FFF;
-  const long exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
-  mpfr_set_uj_2exp(out, b.mantissa, exponent, MPFR_RNDN);
-  if (b.signExponent & 0x8000) mpfr_neg(out, out, MPFR_RNDN);
+  mpfr_set_uj_2exp(out, b.mantissa, b.UnbiasedExponent() - kExtendedFractionBits, MPFR_RNDN);
+  if (b.IsNegative()) mpfr_neg(out, out, MPFR_RNDN);
 }
 
 // Rounds `approx` (known to round correctly at 64 bits) to the extended
@@ -56,19 +58,19 @@ soft::Result ToExtended(const mpfr_t approx) {
   const mpfr_exp_t oldMin = mpfr_get_emin(), oldMax = mpfr_get_emax();
   mpfr_set_emin(kMinExponent);
   mpfr_set_emax(kMaxExponent);
-  Mpfr r(64);
+  Mpfr r(kExtendedPrecision);
   int inexact = mpfr_set(r.v, approx, MPFR_RNDN);
-  const bool tiny = mpfr_get_exp(approx) < -16381;  // below 2^-16382 before rounding
+  const bool tiny = mpfr_get_exp(approx) < kMinNormalExponent;  // below 2^-16382 before rounding
   inexact = mpfr_subnormalize(r.v, inexact, MPFR_RNDN);
   soft::Result out;
   if (inexact) out.flags |= soft::kInexact;
   if (tiny && inexact) out.flags |= soft::kUnderflow;
   const bool negative = mpfr_signbit(r.v);
   if (mpfr_inf_p(r.v)) {
-    out.value = {static_cast<uint16_t>(negative ? 0xFFFF : 0x7FFF), uint64_t{1} << 63};
+    out.value = ExtendedBits::Infinity(negative);
     out.flags = soft::kOverflow | soft::kInexact;
   } else if (mpfr_zero_p(r.v)) {
-    out.value = {static_cast<uint16_t>(negative ? 0x8000 : 0), 0};
+    out.value = ExtendedBits::Zero(negative);
   } else {
     mpz_t m;
     mpz_init(m);
@@ -81,12 +83,12 @@ soft::Result ToExtended(const mpfr_t approx) {
       mantissa <<= 1;
       --e;
     }
-    long biased = e + 63 + 16383;
+    long biased = e + kExtendedFractionBits + kExtendedExponentBias;
     if (biased < 1) {  // subnormal: the exponent field 0 means 2^-16382 × 0.m
       mantissa >>= (1 - biased);
       biased = 0;
     }
-    out.value = {static_cast<uint16_t>(biased | (negative ? 0x8000 : 0)), mantissa};
+    out.value = {static_cast<uint16_t>(biased | (negative ? kExtendedSignBit : 0)), mantissa};
     mpz_clear(m);
   }
   mpfr_set_emin(oldMin);
@@ -96,28 +98,33 @@ soft::Result ToExtended(const mpfr_t approx) {
 
 // Ziv's loop: `compute(result, precision)` gives an approximation whose error
 // is below 2^(EXP(result) − precision + 3).
+//
+// The first try carries 32 bits beyond the format's 64, so that only a result
+// within 2^-29 units of a rounding boundary needs another; each further try
+// adds a 64-bit limb. Rounding to nearest is decided by a directed rounding
+// at one bit more (the boundary's bit).
+constexpr mpfr_prec_t kZivFirstPrecision = 96;
+constexpr mpfr_prec_t kZivPrecisionStep = 64;
+constexpr mpfr_prec_t kZivErrorBits = 3;  // the error bound's 2^3
 template <typename Compute>
 soft::Result CorrectlyRounded(Compute compute) {
-  for (mpfr_prec_t precision = 96;; precision += 64) {
+  for (mpfr_prec_t precision = kZivFirstPrecision;; precision += kZivPrecisionStep) {
     Mpfr approx(precision);
     compute(approx.v, precision);
-    if (mpfr_can_round(approx.v, precision - 3, MPFR_RNDN, MPFR_RNDZ, 64 + 1)) {
+    if (mpfr_can_round(approx.v, precision - kZivErrorBits, MPFR_RNDN, MPFR_RNDZ, kExtendedPrecision + 1)) {
       return ToExtended(approx.v);
     }
   }
 }
 
-bool IsNaN(ExtendedBits b) { return (b.signExponent & 0x7FFF) == 0x7FFF && (b.mantissa << 1) != 0; }
-bool IsUnsupported(ExtendedBits b) {
-  const int biased = b.signExponent & 0x7FFF;
-  return biased != 0 && !(b.mantissa >> 63);
-}
-bool IsDenormal(ExtendedBits b) { return (b.signExponent & 0x7FFF) == 0 && b.mantissa != 0; }
+// The encodings the unit rejects: a nonzero exponent without the integer bit.
+bool IsUnsupported(ExtendedBits b) { return b.BiasedExponent() != 0 && !b.HasIntegerBit(); }
 
 // A NaN operand, quieted; a signaling one is an invalid operation.
 soft::Result QuietNaN(ExtendedBits b) {
-  const bool signaling = !(b.mantissa & (uint64_t{1} << 62));
-  return {{b.signExponent, b.mantissa | (uint64_t{1} << 62)}, signaling ? soft::kInvalid : uint16_t{0}};
+  constexpr uint64_t kQuietBit = uint64_t{1} << 62;  // the top fraction bit
+  const bool signaling = !(b.mantissa & kQuietBit);
+  return {{b.signExponent, b.mantissa | kQuietBit}, signaling ? soft::kInvalid : uint16_t{0}};
 }
 
 #if !VELMORA_SOFT_EXTENDED
@@ -158,15 +165,20 @@ Pair TwoProduct(LD a, LD b) {
 bool Decide(Pair v, int boundExponent, ExtendedBits& out) {
   const Pair n = TwoSum(v.hi, v.lo);  // hi = nearest to hi + lo
   const ExtendedBits b = Extended::FromHost(n.hi).Bits();
-  const int biased = b.signExponent & 0x7FFF;
-  if (biased < 200 || biased > 0x7FFE - 200) return false;
-  const LD ulp = Ld({static_cast<uint16_t>(biased - 63), uint64_t{1} << 63});
-  const bool towardZero = (n.lo < 0) != ((b.signExponent & 0x8000) != 0);
+  // Far from the ends of the exponent range the unit in the last place and the
+  // bound below are normal numbers, and nothing overflows or becomes
+  // subnormal: 200 binades is more than any bound here (2^-72) or result
+  // needs; the slow path takes the rest.
+  constexpr int kRangeMargin = 200;
+  const int biased = b.BiasedExponent();
+  if (biased < kRangeMargin || biased > kExtendedExponentMask - 1 - kRangeMargin) return false;
+  const LD ulp = Ld({static_cast<uint16_t>(biased - kExtendedFractionBits), kExtendedIntegerBit});
+  const bool towardZero = (n.lo < 0) != b.IsNegative();
   // The nearest rounding boundary: half a unit away, or a quarter toward zero
   // from a power of two, where the spacing below is half as large.
-  const LD boundary = (towardZero && b.mantissa == uint64_t{1} << 63) ? ulp / 4 : ulp / 2;
+  const LD boundary = (towardZero && b.mantissa == kExtendedIntegerBit) ? ulp / 4 : ulp / 2;
   const LD magnitude = n.hi < 0 ? -n.hi : n.hi;
-  const LD error = magnitude * Ld({static_cast<uint16_t>(16383 - boundExponent), uint64_t{1} << 63});
+  const LD error = magnitude * Ld({static_cast<uint16_t>(kExtendedExponentBias - boundExponent), kExtendedIntegerBit});
   const LD distance = boundary - (n.lo < 0 ? -n.lo : n.lo);
   if (!(distance > error)) return false;
   out = b;
@@ -187,10 +199,10 @@ bool Decide(Pair v, int boundExponent, ExtendedBits& out) {
 // all the errors scale with r and stay below 2^-78 relative. So the relative
 // error is below 2^-75; the rounding test allows 2^-72.
 Pair FastLogarithm(ExtendedBits x) {
-  int k = (x.signExponent & 0x7FFF) - 16383;
+  int k = x.BiasedExponent() - kExtendedExponentBias;
   uint64_t mantissa = x.mantissa;
-  if ((x.signExponent & 0x7FFF) == 0) {  // subnormal: normalise
-    k = 1 - 16383;
+  if (x.BiasedExponent() == 0) {  // subnormal: normalise
+    k = 1 - kExtendedExponentBias;
     while (!(mantissa >> 63)) {
       mantissa <<= 1;
       --k;
@@ -270,17 +282,17 @@ constexpr int kFastBound = 72;  // the rounding test's relative error bound, 2^-
 // constant × log2(x), one rounding (FYL2X with a positive constant).
 soft::Result ConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
   if (IsUnsupported(x)) return {kIndefinite, soft::kInvalid};
-  if (IsNaN(x)) return QuietNaN(x);
-  const int biased = x.signExponent & 0x7FFF;
-  const bool negative = x.signExponent & 0x8000;
-  if (biased == 0 && x.mantissa == 0) return {{0xFFFF, uint64_t{1} << 63}, soft::kZeroDivide};  // −∞
+  if (x.IsNaN()) return QuietNaN(x);
+  const int biased = x.BiasedExponent();
+  const bool negative = x.IsNegative();
+  if (biased == 0 && x.mantissa == 0) return {ExtendedBits::Infinity(true), soft::kZeroDivide};
   if (negative) return {kIndefinite, soft::kInvalid};
-  if (biased == kMaxBiased) return {x, 0};  // +∞
-  const uint16_t denormal = IsDenormal(x) ? soft::kDenormal : 0;
+  if (biased == kExtendedExponentMask) return {x, 0};  // +∞
+  const uint16_t denormal = x.IsSubnormal() ? soft::kDenormal : 0;
   soft::Result r;
   // A power of two has a single significand bit; log2 is then the whole k.
   const bool powerOfTwo = (x.mantissa & (x.mantissa - 1)) == 0;
-  if (powerOfTwo && biased == 16383) return {{0, 0}, denormal};  // log2(1) = +0
+  if (powerOfTwo && biased == kExtendedExponentBias) return {{0, 0}, denormal};  // log2(1) = +0
 #if !VELMORA_SOFT_EXTENDED
   if (!powerOfTwo) {
     // constant × log2(x) = (constant / ln 2) × ln x, the factor as a pair.
@@ -323,6 +335,9 @@ Extended LnTimesLog2(const Extended& x) { return Record(ConstantTimesLog2(kLn2, 
 Extended Lg2TimesLog2(const Extended& x) { return Record(ConstantTimesLog2(kLg2, x.Bits())); }
 
 #if VELMORA_SOFT_EXTENDED
+// log2(e) rounded to the extended format, the constant FLDL2E loads.
+constexpr ExtendedBits kLog2E{0x3FFF, 0xB8AA3B295C17F0BCu};
+
 Extended TimesLog2E(const Extended& t) { return t * Extended::FromBits(kLog2E); }
 
 Extended RoundToWhole(const Extended& y) { return Record(soft::RoundToWhole(y.Bits())); }
@@ -335,18 +350,18 @@ Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i) {
 Extended TwoToPowerMinusOne(const Extended& f) {
   const ExtendedBits b = f.Bits();
   if (IsUnsupported(b)) return Record({kIndefinite, soft::kInvalid});
-  if (IsNaN(b)) return Record(QuietNaN(b));
-  const int biased = b.signExponent & 0x7FFF;
-  const bool negative = b.signExponent & 0x8000;
+  if (b.IsNaN()) return Record(QuietNaN(b));
+  const int biased = b.BiasedExponent();
+  const bool negative = b.IsNegative();
   if (biased == 0 && b.mantissa == 0) return f;  // ±0
-  if (biased == kMaxBiased) {  // 2^∞ − 1 = ∞, 2^−∞ − 1 = −1
+  if (biased == kExtendedExponentMask) {  // 2^∞ − 1 = ∞, 2^−∞ − 1 = −1
     return negative ? Extended::FromInt(-1) : f;
   }
-  const uint16_t denormal = IsDenormal(b) ? soft::kDenormal : 0;
+  const uint16_t denormal = b.IsSubnormal() ? soft::kDenormal : 0;
   soft::Result r;
 #if !VELMORA_SOFT_EXTENDED
   // 2^-16000 ≤ |f| < 1: never a whole number here.
-  if (biased >= 16383 - 16000 && biased < 16383 && Decide(FastPowerOfTwoMinusOne(b), kFastBound, r.value)) {
+  if (biased >= kExtendedExponentBias - 16000 && biased < kExtendedExponentBias && Decide(FastPowerOfTwoMinusOne(b), kFastBound, r.value)) {
     r.flags = soft::kInexact | denormal;
     return Record(r);
   }

@@ -135,7 +135,7 @@ class Extended {
 #if VELMORA_SOFT_EXTENDED
     const uint64_t magnitude = i < 0 ? 0 - static_cast<uint64_t>(i) : static_cast<uint64_t>(i);
     Extended e = FromUInt64(magnitude);
-    if (i < 0) e.bits_.signExponent |= 0x8000;
+    if (i < 0) e.bits_.signExponent |= kExtendedSignBit;
     return e;
 #else
     return Extended(static_cast<long double>(i));
@@ -144,7 +144,7 @@ class Extended {
   static constexpr Extended FromUInt64(uint64_t u) {
     if (u == 0) return Extended();
     const int shift = std::countl_zero(u);
-    return FromBits({static_cast<uint16_t>(16383 + 63 - shift), u << shift});
+    return FromBits({static_cast<uint16_t>(kExtendedExponentBias + kExtendedFractionBits - shift), u << shift});
   }
   static Extended FromDouble(double d) {
 #if VELMORA_SOFT_EXTENDED
@@ -172,32 +172,26 @@ class Extended {
   // Exact for whole numbers below 2^63 in magnitude.
   int64_t ToInt64() const {
     ExtendedBits b = Bits();
-    int exponent = (b.signExponent & 0x7FFF) - 16383;
+    int exponent = b.BiasedExponent() - kExtendedExponentBias;
     if (exponent < 0) return 0;
     auto magnitude = static_cast<int64_t>(b.mantissa >> (63 - exponent));
-    return (b.signExponent & 0x8000) ? -magnitude : magnitude;
+    return b.IsNegative() ? -magnitude : magnitude;
   }
 
-  bool IsNegative() const { return Bits().signExponent & 0x8000; }
-  int BiasedExponent() const { return Bits().signExponent & 0x7FFF; }
-  bool IsZero() const { return BiasedExponent() == 0 && Bits().mantissa == 0; }
-  bool IsInfinite() const {
-    ExtendedBits b = Bits();
-    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.mantissa << 1) == 0;
-  }
-  bool IsNaN() const {
-    ExtendedBits b = Bits();
-    return (b.signExponent & 0x7FFF) == 0x7FFF && (b.mantissa << 1) != 0;
-  }
+  bool IsNegative() const { return Bits().IsNegative(); }
+  int BiasedExponent() const { return Bits().BiasedExponent(); }
+  bool IsZero() const { return Bits().IsZero(); }
+  bool IsInfinite() const { return Bits().IsInfinite(); }
+  bool IsNaN() const { return Bits().IsNaN(); }
   // Sign changes are exact and raise nothing.
   Extended Abs() const {
     ExtendedBits b = Bits();
-    b.signExponent &= 0x7FFF;
+    b.signExponent &= kExtendedExponentMask;
     return FromBits(b);
   }
   Extended operator-() const {
     ExtendedBits b = Bits();
-    b.signExponent ^= 0x8000;
+    b.signExponent ^= kExtendedSignBit;
     return FromBits(b);
   }
 
@@ -261,11 +255,11 @@ class Extended {
   constexpr explicit Extended(long double v) : v_(v) {}
   constexpr void Store(ExtendedBits b) {
     if (std::is_constant_evaluated()) {
-      // value = mantissa × 2^(exponent − 16383 − 63), built exactly.
+      // value = mantissa × 2^(exponent − bias − 63), built exactly.
       long double v = static_cast<long double>(b.mantissa);
-      for (int e = (b.signExponent & 0x7FFF) - 16383 - 63; e > 0; --e) v *= 2;
-      for (int e = (b.signExponent & 0x7FFF) - 16383 - 63; e < 0; ++e) v /= 2;
-      v_ = (b.signExponent & 0x8000) ? -v : v;
+      for (int e = b.BiasedExponent() - kExtendedExponentBias - kExtendedFractionBits; e > 0; --e) v *= 2;
+      for (int e = b.BiasedExponent() - kExtendedExponentBias - kExtendedFractionBits; e < 0; ++e) v /= 2;
+      v_ = b.IsNegative() ? -v : v;
       return;
     }
     unsigned char raw[10];

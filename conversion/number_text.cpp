@@ -41,7 +41,18 @@ constexpr Extended kDigits[10] = {
     Extended::FromInt(4), Extended::FromInt(5), Extended::FromInt(6), Extended::FromInt(7),
     Extended::FromInt(8), Extended::FromInt(9)};
 constexpr Extended kTen = Extended::FromInt(10);
+// The three tables reach 10^5119 (31 + 15 × 32 + 9 × 512); beyond it every
+// extended number overflows (the largest is about 1.19 × 10^4932) or, scaled
+// down, becomes 0.
 constexpr int64_t kScaleLimit = 5120;
+// Exponent digits are read while the exponent is below this; a digit after it
+// stays unread and makes the text invalid. So an exponent has at most four
+// significant digits (0 to 4999), and "1e5000" is not a number.
+constexpr int64_t kExponentReadLimit = 500;
+// log10(2) × 65536, rounded: e × 19728 / 65536 estimates e × log10(2) for the
+// binary exponents of the format (|e| ≤ 16445) within one decimal exponent,
+// which the loop below corrects.
+constexpr int kLog10Of2Times65536 = 19728;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -103,7 +114,7 @@ bool ParseText(std::string_view text, std::string_view separator, Extended& resu
     while (p < n && IsDigit(text[p])) {
       exponent = exponent * 10 + (text[p] - '0');
       ++p;
-      if (exponent >= 500) break;
+      if (exponent >= kExponentReadLimit) break;
     }
     if (exponentNegative) exponent = -exponent;
   }
@@ -128,7 +139,7 @@ DecimalSeparator DecimalSeparator::FromSetting(std::string_view setting) {
 
 Extended ScaleByPowerOfTen(const Extended& x, int64_t n) {
   if (n == 0) return x;
-  if (n >= kScaleLimit) return Extended::FromBits({0x7FFF, 0x8000000000000000u});
+  if (n >= kScaleLimit) return Extended::FromBits({kExtendedExponentMask, kExtendedIntegerBit});
   if (n <= -kScaleLimit) return Extended();
   const int64_t m = n < 0 ? -n : n;
   const int64_t a = m % 32, b = (m / 32) % 16, c = m / 512;
@@ -165,9 +176,8 @@ Extended NumberFromText(std::string_view text, const DecimalSeparator& separator
 DecimalForm ToDecimalForm(const Extended& x) {
   DecimalForm form;
   const ExtendedBits bits = x.Bits();
-  const int biased = bits.signExponent & 0x7FFF;
-  const bool integerBit = bits.mantissa >> 63;
-  if (x.IsNaN() || (biased != 0 && !integerBit)) {  // NaNs and the unsupported encodings
+  const int biased = bits.BiasedExponent();
+  if (bits.IsNaN() || (biased != 0 && !bits.HasIntegerBit())) {  // NaNs and the unsupported encodings
     form.DecimalExponent = DecimalForm::kNaN;
     return form;
   }
@@ -179,8 +189,8 @@ DecimalForm ToDecimalForm(const Extended& x) {
   if (biased == 0) return form;  // zeros and subnormals
   form.IsNegative = x.IsNegative();
 
-  const int e = biased - 16383;
-  int E = ((e * 19728) >> 16) + 1;  // floor(e × 19728 / 65536) + 1
+  const int e = biased - kExtendedExponentBias;
+  int E = ((e * kLog10Of2Times65536) >> 16) + 1;  // floor(e × 19728 / 65536) + 1
   const Extended magnitude = x.Abs();
   const Extended low = Extended::FromInt(100000000000000000);   // 10^17
   const Extended high = Extended::FromInt(1000000000000000000); // 10^18

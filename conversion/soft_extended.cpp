@@ -7,12 +7,24 @@ namespace velmora::soft {
 
 namespace {
 
-constexpr int kBias = 16383;
-constexpr uint16_t kMaxBiased = 0x7FFF;
-constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
+// The top fraction bit, set in quiet NaNs and clear in signaling ones.
 constexpr uint64_t kQuietBit = uint64_t{1} << 62;
+
+// The binary64 (double) format: sign bit, 11-bit exponent biased by 1023,
+// 52 fraction bits with an implied integer bit.
+constexpr uint64_t kDoubleSignBit = uint64_t{1} << 63;
+constexpr uint64_t kDoubleExponentField = 0x7FF0000000000000u;
+constexpr uint64_t kDoubleFractionMask = 0x000FFFFFFFFFFFFFu;
+constexpr int kDoubleFractionBits = 52;
+constexpr int kDoubleExponentBias = 1023;
+constexpr int kDoubleMaxBiased = 2047;  // infinities and NaNs
+constexpr int kDoubleSignificandBits = kDoubleFractionBits + 1;
+// A double's fraction sits this far up in the extended significand.
+constexpr int kDoubleToExtendedShift = kExtendedFractionBits - kDoubleFractionBits;
+// The default NaN a store of an invalid operand gives: negative, quiet.
+constexpr uint64_t kDoubleDefaultNaN = 0xFFF8000000000000u;
 // The unit's default NaN ("real indefinite").
-constexpr Bits kIndefinite{0xFFFF, 0xC000000000000000u};
+constexpr Bits kIndefinite = ExtendedBits::Indefinite();
 
 // An unsigned 128-bit number in two halves, for significands with room for
 // rounding bits. Only what the operations need.
@@ -23,7 +35,7 @@ struct U128 {
 int LeadingZeros(uint64_t v) {
   if (v == 0) return 64;
   int n = 0;
-  for (uint64_t bit = kIntegerBit; !(v & bit); bit >>= 1) ++n;
+  for (uint64_t bit = kExtendedIntegerBit; !(v & bit); bit >>= 1) ++n;
   return n;
 }
 
@@ -88,10 +100,10 @@ struct Operand {
 };
 
 Operand Unpack(Bits b) {
-  Operand o{Kind::Finite, (b.signExponent & 0x8000) != 0, false, 0, b.mantissa, b};
-  const int biased = b.signExponent & kMaxBiased;
-  const bool integerBit = b.mantissa & kIntegerBit;
-  if (biased == kMaxBiased) {
+  Operand o{Kind::Finite, b.IsNegative(), false, 0, b.mantissa, b};
+  const int biased = b.BiasedExponent();
+  const bool integerBit = b.HasIntegerBit();
+  if (biased == kExtendedExponentMask) {
     if (!integerBit) {
       o.kind = Kind::Unsupported;  // pseudo-infinity, pseudo-NaN
     } else if ((b.mantissa << 1) == 0) {
@@ -107,12 +119,12 @@ Operand Unpack(Bits b) {
       o.denormal = true;
       const int shift = LeadingZeros(b.mantissa);
       o.significand = b.mantissa << shift;
-      o.exponent = 1 - kBias - shift;
+      o.exponent = 1 - kExtendedExponentBias - shift;
     }
   } else if (!integerBit) {
     o.kind = Kind::Unsupported;  // unnormal
   } else {
-    o.exponent = biased - kBias;
+    o.exponent = biased - kExtendedExponentBias;
   }
   return o;
 }
@@ -121,8 +133,8 @@ bool IsNaN(const Operand& o) { return o.kind == Kind::QuietNaN || o.kind == Kind
 
 Bits Quiet(Bits b) { return {b.signExponent, b.mantissa | kQuietBit}; }
 
-Bits Infinity(bool negative) { return {static_cast<uint16_t>(negative ? 0xFFFF : 0x7FFF), kIntegerBit}; }
-Bits Zero(bool negative) { return {static_cast<uint16_t>(negative ? 0x8000 : 0), 0}; }
+constexpr Bits Infinity(bool negative) { return ExtendedBits::Infinity(negative); }
+constexpr Bits Zero(bool negative) { return ExtendedBits::Zero(negative); }
 
 // The NaN result of an operation with at least one NaN operand.
 Result PropagateNaN(const Operand& a, const Operand& b) {
@@ -162,7 +174,7 @@ Rounded RoundSignificand(int exponent, U128 sig, int precision, int bias, int ma
   // Keep `precision` bits from the top; the rest, left-aligned, decides.
   uint64_t mantissa = sig.hi >> (64 - precision);
   const U128 rest = ShiftLeft(sig, precision);
-  const U128 half{kIntegerBit, 0};
+  const U128 half{kExtendedIntegerBit, 0};
   const bool inexact = rest.hi || rest.lo;
   const bool roundUp = Less128(half, rest) || (rest.hi == half.hi && rest.lo == 0 && (mantissa & 1));
   if (roundUp) {
@@ -189,11 +201,11 @@ Rounded RoundSignificand(int exponent, U128 sig, int precision, int bias, int ma
 Result Pack(bool negative, int exponent, U128 sig) {
   if (sig.hi == 0 && sig.lo == 0) return {Zero(negative), 0};
   const int shift = LeadingZeros(sig);
-  const Rounded r = RoundSignificand(exponent - shift, ShiftLeft(sig, shift), 64, kBias, kMaxBiased);
+  const Rounded r = RoundSignificand(exponent - shift, ShiftLeft(sig, shift), 64, kExtendedExponentBias, kExtendedExponentMask);
   Result out;
   out.flags = r.flags;
-  out.value.signExponent = static_cast<uint16_t>(r.biased | (negative ? 0x8000 : 0));
-  out.value.mantissa = r.biased == kMaxBiased ? kIntegerBit : r.significand;
+  out.value.signExponent = static_cast<uint16_t>(r.biased | (negative ? kExtendedSignBit : 0));
+  out.value.mantissa = r.biased == kExtendedExponentMask ? kExtendedIntegerBit : r.significand;
   return out;
 }
 
@@ -314,7 +326,7 @@ Result RoundToWhole(Bits bits) {
   bool inexact;
   if (a.exponent < 0) {
     // Below 1: 0, or 1 above one half (one half itself goes to the even 0).
-    whole = (a.exponent == -1 && a.significand > kIntegerBit) ? 1 : 0;
+    whole = (a.exponent == -1 && a.significand > kExtendedIntegerBit) ? 1 : 0;
     inexact = true;
   } else {
     const int fractionBits = 63 - a.exponent;
@@ -375,42 +387,45 @@ int Compare(Bits aBits, Bits bBits) {
 
 DoubleResult ToDouble(Bits bits) {
   const Operand a = Unpack(bits);
-  const uint64_t sign = a.negative ? uint64_t{1} << 63 : 0;
+  const uint64_t sign = a.negative ? kDoubleSignBit : 0;
   switch (a.kind) {
-    case Kind::Unsupported: return {0xFFF8000000000000u, kInvalid};
+    case Kind::Unsupported: return {kDoubleDefaultNaN, kInvalid};
     case Kind::Zero: return {sign, 0};
-    case Kind::Infinity: return {sign | 0x7FF0000000000000u, 0};
+    case Kind::Infinity: return {sign | kDoubleExponentField, 0};
     case Kind::QuietNaN:
     case Kind::SignalingNaN: {
-      const uint64_t fraction = ((bits.mantissa | kQuietBit) >> 11) & 0x000FFFFFFFFFFFFFu;
-      return {sign | 0x7FF0000000000000u | fraction,
+      const uint64_t fraction = ((bits.mantissa | kQuietBit) >> kDoubleToExtendedShift) & kDoubleFractionMask;
+      return {sign | kDoubleExponentField | fraction,
               static_cast<uint16_t>(a.kind == Kind::SignalingNaN ? kInvalid : 0)};
     }
     case Kind::Finite: break;
   }
-  const Rounded r = RoundSignificand(a.exponent, U128{a.significand, 0}, 53, 1023, 2047);
+  const Rounded r = RoundSignificand(a.exponent, U128{a.significand, 0}, kDoubleSignificandBits, kDoubleExponentBias,
+                                     kDoubleMaxBiased);
   // (Storing a denormal does not report a denormal operand.)
-  return {sign | (uint64_t(r.biased) << 52) | (r.significand & 0x000FFFFFFFFFFFFFu), r.flags};
+  return {sign | (uint64_t(r.biased) << kDoubleFractionBits) | (r.significand & kDoubleFractionMask), r.flags};
 }
 
 Result FromDouble(uint64_t d) {
-  const bool negative = d >> 63;
-  const int biased = static_cast<int>((d >> 52) & 0x7FF);
-  const uint64_t fraction = d & 0x000FFFFFFFFFFFFFu;
-  const uint16_t sign = negative ? 0x8000 : 0;
-  if (biased == 0x7FF) {
+  const bool negative = d & kDoubleSignBit;
+  const int biased = static_cast<int>((d & kDoubleExponentField) >> kDoubleFractionBits);
+  const uint64_t fraction = d & kDoubleFractionMask;
+  const uint16_t sign = negative ? kExtendedSignBit : 0;
+  if (biased == kDoubleMaxBiased) {
     if (fraction == 0) return {Infinity(negative), 0};
-    const bool signaling = !(fraction >> 51);
-    return {{static_cast<uint16_t>(sign | kMaxBiased), kIntegerBit | kQuietBit | (fraction << 11)},
+    const bool signaling = !(fraction >> (kDoubleFractionBits - 1));
+    return {{static_cast<uint16_t>(sign | kExtendedExponentMask), kExtendedIntegerBit | kQuietBit | (fraction << kDoubleToExtendedShift)},
             static_cast<uint16_t>(signaling ? kInvalid : 0)};
   }
   if (biased == 0) {
     if (fraction == 0) return {Zero(negative), 0};
-    Result r = Pack(negative, -1011, U128{fraction, 0});  // fraction × 2^-1074
+    // fraction × 2^-1074, the exponent Pack takes being that of the top bit of
+    // a 64-bit significand: −1074 + 63.
+    Result r = Pack(negative, -1074 + 63, U128{fraction, 0});
     r.flags = kDenormal;
     return r;
   }
-  return {{static_cast<uint16_t>(sign | (biased - 1023 + kBias)), kIntegerBit | (fraction << 11)}, 0};
+  return {{static_cast<uint16_t>(sign | (biased - kDoubleExponentBias + kExtendedExponentBias)), kExtendedIntegerBit | (fraction << kDoubleToExtendedShift)}, 0};
 }
 
 }  // namespace velmora::soft
