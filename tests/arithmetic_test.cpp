@@ -110,12 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(ArithmeticFault, ClassHierarchy) {
+  bool thrown = false;
   try {
     static_cast<void>(E(1) / E(0));
   } catch (const EExternal& failure) {
+    thrown = true;
     EXPECT_NE(dynamic_cast<const EMathError*>(&failure), nullptr);
     EXPECT_NE(dynamic_cast<const Exception*>(&failure), nullptr);
   }
+  EXPECT_TRUE(thrown) << "1 / 0 raised no EExternal";
   EXPECT_STREQ(EUnderflow("Floating point underflow").ClassName(), "EUnderflow");
   EXPECT_STREQ(EAbort().ClassName(), "EAbort");
   EXPECT_TRUE(EAbort().Message().empty());

@@ -162,19 +162,40 @@ INSTANTIATE_TEST_SUITE_P(
                     "'--' is not a valid floating point value.\n"},
         OneShotCase{{"--dbm", " 1 2 "}, 2, "", "' 1 2 ' is not a valid floating point value.\n"}));
 
-TEST(OneShot, WrongUsageExitsWith64AndAUsageText) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"--dbm"}, {"--frequency", "1"}, {"--dbm", "1", "--dbm", "2"},
-           {"--jsonl", "--dbm", "1"}, {"37"}, {"--dbmx=1"}, {"--jsonl", "--max-line-bytes", "0"},
-           {"--jsonl", "--max-line-bytes=12k"}, {"--jsonl", "--max-line-bytes"},
-           {"--dbm", "1", "--max-line-bytes", "10"},
-           {"--jsonl", "--max-line-bytes", "99999999999999999999999"},
-           {"--dbm", "-", "--watts", "1"}, {"--dbm", "-", "--watts", "-"}, {"--watts", "-", "--jsonl"}}) {
-    const ProgramRun run = Convert(args);
-    EXPECT_EQ(run.status, 64) << testing::PrintToString(args);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("Usage: velmora-convert"), std::string::npos);
-  }
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << testing::PrintToString(c.args); }
+
+class WrongUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(WrongUsage, ExitsWith64AndAUsageText) {
+  const ProgramRun run = Convert(GetParam().args);
+  EXPECT_EQ(run.status, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("Usage: velmora-convert"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneShot, WrongUsage,
+    testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"DbmWithoutText", {"--dbm"}},
+                    UsageCase{"UnknownOption", {"--frequency", "1"}},
+                    UsageCase{"DbmTwice", {"--dbm", "1", "--dbm", "2"}},
+                    UsageCase{"JsonLinesWithDbm", {"--jsonl", "--dbm", "1"}}, UsageCase{"BareNumber", {"37"}},
+                    UsageCase{"OptionWithSuffix", {"--dbmx=1"}},
+                    UsageCase{"LineLimitZero", {"--jsonl", "--max-line-bytes", "0"}},
+                    UsageCase{"LineLimitWithUnit", {"--jsonl", "--max-line-bytes=12k"}},
+                    UsageCase{"LineLimitWithoutNumber", {"--jsonl", "--max-line-bytes"}},
+                    UsageCase{"LineLimitInOneShot", {"--dbm", "1", "--max-line-bytes", "10"}},
+                    UsageCase{"LineLimitTooLarge", {"--jsonl", "--max-line-bytes", "99999999999999999999999"}},
+                    UsageCase{"LineModeWithWatts", {"--dbm", "-", "--watts", "1"}},
+                    UsageCase{"TwoLineModes", {"--dbm", "-", "--watts", "-"}},
+                    UsageCase{"LineModeWithJsonLines", {"--watts", "-", "--jsonl"}}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST(OneShot, HelpNamesEveryOptionAndExitStatus) {
   const ProgramRun help = Convert({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* topic : {"--dbm", "--watts", "--jsonl", "--dbm -", "--max-line-bytes", "--version",

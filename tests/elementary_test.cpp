@@ -126,24 +126,33 @@ TEST(ElementarySteps, ExactCasesAndFaults) {
 }
 
 // Rows the x87 unit of some machines rounds one unit off in the last place.
-TEST(ElementarySteps, ConversionsComeOutCorrectlyRounded) {
-  struct Row {
-    const char* dbm;
-    const char* watts;
-    const char* wattOut;
-    const char* dbmOut;
-  };
-  for (const Row& row : {Row{"2437.5161733120549", "", "5.64439412569681E240", ""},
-                         Row{"6183.6476583207022", "", "2.3161454670803E615", ""},
-                         Row{"", "4.005168935269673828465278861324588238102e+05", "", "86.0262083904899"}}) {
-    FieldSet fields;
-    fields.Preset(FieldId::DbmInput, row.dbm);
-    fields.Preset(FieldId::WattInput, row.watts);
-    RunConversion(fields, kDot);
-    EXPECT_EQ(fields.FieldText(FieldId::WattResult), row.wattOut);
-    EXPECT_EQ(fields.FieldText(FieldId::DbmResult), row.dbmOut);
-  }
+struct HardRow {
+  const char* name;
+  const char* dbm;
+  const char* watts;
+  const char* wattOut;
+  const char* dbmOut;
+};
+
+class HardConversions : public testing::TestWithParam<HardRow> {};
+
+TEST_P(HardConversions, ComeOutCorrectlyRounded) {
+  const HardRow& row = GetParam();
+  FieldSet fields;
+  fields.Preset(FieldId::DbmInput, row.dbm);
+  fields.Preset(FieldId::WattInput, row.watts);
+  RunConversion(fields, kDot);
+  EXPECT_EQ(fields.FieldText(FieldId::WattResult), row.wattOut);
+  EXPECT_EQ(fields.FieldText(FieldId::DbmResult), row.dbmOut);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ElementarySteps, HardConversions,
+    testing::Values(HardRow{"PowerNear10To240", "2437.5161733120549", "", "5.64439412569681E240", ""},
+                    HardRow{"PowerNear10To615", "6183.6476583207022", "", "2.3161454670803E615", ""},
+                    HardRow{"LogarithmOf400kW", "", "4.005168935269673828465278861324588238102e+05", "",
+                            "86.0262083904899"}),
+    [](const testing::TestParamInfo<HardRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

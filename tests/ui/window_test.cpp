@@ -181,15 +181,22 @@ class WindowTest : public QObject {
     QVERIFY2(at < 0, mapped.mid(std::max<qsizetype>(0, at - 40), 120).constData());
   }
 
+  void iconIsTransparentAroundItsBadge_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("16 px") << 16;
+    QTest::newRow("32 px") << 32;
+    QTest::newRow("48 px") << 48;
+    QTest::newRow("64 px") << 64;
+  }
+
   void iconIsTransparentAroundItsBadge() {
     // On a dark panel an opaque square would show as a white tile.
-    for (int size : {16, 32, 48, 64}) {
-      const QImage icon = QApplication::windowIcon().pixmap(size, size).toImage();
-      QCOMPARE(icon.size(), QSize(size, size));
-      QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
-      QCOMPARE(icon.pixelColor(size - 1, size - 1).alpha(), 0);
-      QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);
-    }
+    QFETCH(int, size);
+    const QImage icon = QApplication::windowIcon().pixmap(size, size).toImage();
+    QCOMPARE(icon.size(), QSize(size, size));
+    QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(icon.pixelColor(size - 1, size - 1).alpha(), 0);
+    QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);
   }
 
   void everyControlInCreationOrderAtItsPlace() {
