@@ -1,5 +1,7 @@
 #include "arithmetic.h"
 
+#include "exact_flags.h"
+
 namespace velmora {
 
 

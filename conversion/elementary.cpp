@@ -17,6 +17,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include "exact_flags.h"
 #include "extended.h"
 
 namespace velmora {

@@ -20,13 +20,6 @@
 #include "failures.h"
 #include "soft_extended.h"
 
-// The x87 backend's doubled-precision sums in the elementary steps depend on
-// every addition being done as written; -ffast-math lets the compiler
-// re-associate them and gives other digits without a word. It is refused.
-#if !VELMORA_SOFT_EXTENDED && defined(__FAST_MATH__)
-#error "the x87 backend cannot be built with -ffast-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
-#endif
-
 namespace velmora {
 
 namespace fpu {
@@ -253,19 +246,18 @@ class Extended {
   ExtendedBits bits_;
 #else
   constexpr explicit Extended(long double v) : v_(v) {}
+  // The bytes as the unit stores them (little-endian, the exponent word after
+  // the significand) in a long double's storage, padding zeroed. Built byte by
+  // byte so that constants are exact at compile time too, infinities and NaNs
+  // included, whatever the floating-point flags.
   constexpr void Store(ExtendedBits b) {
-    if (std::is_constant_evaluated()) {
-      // value = mantissa × 2^(exponent − bias − 63), built exactly.
-      long double v = static_cast<long double>(b.mantissa);
-      for (int e = b.BiasedExponent() - kExtendedExponentBias - kExtendedFractionBits; e > 0; --e) v *= 2;
-      for (int e = b.BiasedExponent() - kExtendedExponentBias - kExtendedFractionBits; e < 0; ++e) v /= 2;
-      v_ = b.IsNegative() ? -v : v;
-      return;
-    }
-    unsigned char raw[10];
-    std::memcpy(raw, &b.mantissa, 8);
-    std::memcpy(raw + 8, &b.signExponent, 2);
-    std::memcpy(&v_, raw, 10);
+    struct Raw {
+      unsigned char bytes[sizeof(long double)];
+    } raw{};
+    for (int i = 0; i < 8; ++i) raw.bytes[i] = static_cast<unsigned char>(b.mantissa >> (8 * i));
+    raw.bytes[8] = static_cast<unsigned char>(b.signExponent);
+    raw.bytes[9] = static_cast<unsigned char>(b.signExponent >> 8);
+    v_ = std::bit_cast<long double>(raw);
   }
 
   // One instruction per operation, inside an asm block of its own, so that the
