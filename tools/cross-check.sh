@@ -2,7 +2,10 @@
 # Builds the conversion core, velmora-convert and the core tests for another
 # machine, runs the tests there, and checks that the tool writes the same
 # bytes as on this machine:
-#   tools/cross-check.sh TARGET      TARGET: aarch64, i386 or windows
+#   tools/cross-check.sh TARGET [--install | --prepare]
+# TARGET is aarch64, i386 or windows. --install only installs the packages;
+# --prepare installs them and builds the libraries the target needs (for
+# Windows), so that CI can build those while other work waits.
 # Output in build-TARGET/ (the tool at build-TARGET/cli/velmora-convert, .exe
 # for Windows). aarch64 runs under qemu-user, Windows under wine, i386 on this
 # machine itself where its kernel runs 32-bit programs and under qemu-user
@@ -14,9 +17,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 target=${1:-}
+stage=${2:-all}
 case "$target" in
   aarch64 | i386 | windows) ;;
-  *) echo "usage: tools/cross-check.sh aarch64|i386|windows" >&2; exit 64 ;;
+  *) echo "usage: tools/cross-check.sh aarch64|i386|windows [--install | --prepare]" >&2; exit 64 ;;
+esac
+case "$stage" in
+  all | --install | --prepare) ;;
+  *) echo "cross-check: unknown stage '$stage'" >&2; exit 64 ;;
 esac
 build=$root/build-$target
 native=$root/build-core
@@ -122,6 +130,7 @@ case "$target" in
   windows)
     install_packages "" g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4 \
       autoconf automake libtool
+    if [[ $stage == --install ]]; then exit 0; fi
     mkdir -p "$build"
     export WINEPREFIX=$build/wine WINEDEBUG=-all
     windows_dependencies
@@ -129,6 +138,7 @@ case "$target" in
     run=(wine)
     ;;
 esac
+if [[ $stage != all ]]; then exit 0; fi
 
 echo "== native x86-64 core (no Qt) in build-core"
 cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON >/dev/null
