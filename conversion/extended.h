@@ -167,7 +167,7 @@ class Extended {
     ExtendedBits b = Bits();
     int exponent = b.BiasedExponent() - kExtendedExponentBias;
     if (exponent < 0) return 0;
-    auto magnitude = static_cast<int64_t>(b.mantissa >> (63 - exponent));
+    auto magnitude = static_cast<int64_t>(b.mantissa >> (kExtendedFractionBits - exponent));
     return b.IsNegative() ? -magnitude : magnitude;
   }
 

@@ -29,7 +29,7 @@ struct ExtendedBits {
   constexpr bool HasMaxExponent() const { return BiasedExponent() == kExtendedExponentMask; }
   constexpr bool HasIntegerBit() const { return mantissa & kExtendedIntegerBit; }
   constexpr bool IsZero() const { return BiasedExponent() == 0 && mantissa == 0; }
-  // The integer bit is ignored on infinities and NaNs' classification, as the unit does.
+  // Infinities and NaNs are told apart by the fraction below the integer bit.
   constexpr bool IsInfinite() const { return HasMaxExponent() && (mantissa << 1) == 0; }
   constexpr bool IsNaN() const { return HasMaxExponent() && (mantissa << 1) != 0; }
   constexpr bool IsSubnormal() const { return BiasedExponent() == 0 && mantissa != 0; }
