@@ -29,28 +29,6 @@ esac
 build=$root/build-$target
 native=$root/build-core
 filter=()
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-
-# ARCHITECTURE PACKAGE...: installs the packages not installed yet, after
-# adding ARCHITECTURE to dpkg's foreign architectures (none when empty).
-install_packages() {
-  local arch=$1 missing=() package
-  shift
-  for package in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$package")
-    fi
-  done
-  if [[ ${#missing[@]} -eq 0 ]]; then return 0; fi
-  if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-    "${sudo[@]}" dpkg --add-architecture "$arch"
-  fi
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 "${missing[@]}"
-}
 
 # SOURCE_PACKAGE: unpacks Debian's source package into deps/src, through a
 # private apt configuration (the system's sources may list no deb-src).
@@ -106,16 +84,13 @@ windows_dependencies() {
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 }
 
-tools/install-deps.sh --core test
+tools/install-deps.sh --core test "cross-$target"
 case "$target" in
   aarch64)
-    install_packages arm64 g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
     tool=$build/cli/velmora-convert
     run=(qemu-aarch64)
     ;;
   i386)
-    install_packages i386 g++-i686-linux-gnu qemu-user libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386 \
-      libstdc++6:i386
     tool=$build/cli/velmora-convert
     run=()
     # A kernel built without 32-bit support refuses the program outright.
@@ -128,8 +103,6 @@ case "$target" in
     fi
     ;;
   windows)
-    install_packages "" g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4 \
-      autoconf automake libtool
     if [[ $stage == --install ]]; then exit 0; fi
     mkdir -p "$build"
     export WINEPREFIX=$build/wine WINEDEBUG=-all

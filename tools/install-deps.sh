@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
 #   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [screenshot] [package] [validate]
+#                         [cross-aarch64] [cross-i386] [cross-windows]
 # "build" is always included. With --core, only what the conversion core,
-# velmora-convert and their tests need (no Qt, no desktop). Uses sudo when not
-# run as root.
+# velmora-convert and their tests need (no Qt, no desktop). A package named
+# with an architecture (libgmp-dev:arm64) first adds that architecture to
+# dpkg's foreign ones. Uses sudo when not run as root.
 set -euo pipefail
 
 declare -A sets=(
@@ -27,6 +29,12 @@ declare -A sets=(
   [validate]="desktop-file-utils appstream lintian"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
+  # tools/cross-check.sh: cross compilers, the target's libraries through
+  # multiarch and an emulator; for Windows wine and what builds GMP and MPFR
+  # from Debian's sources.
+  [cross-aarch64]="g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64"
+  [cross-i386]="g++-i686-linux-gnu qemu-user libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386 libstdc++6:i386"
+  [cross-windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4 autoconf automake libtool"
 )
 
 core=false
@@ -38,7 +46,7 @@ wanted="${sets[core]}"
 for set in "$@"; do
   [[ -n "${sets[$set]+x}" && "$set" != core* ]] || { echo "install-deps: unknown set '$set'" >&2; exit 64; }
   if [[ "$set" == test ]]; then wanted+=" ${sets[core-test]}"; fi
-  if ! $core; then wanted+=" ${sets[$set]}"; fi
+  if ! $core || [[ "$set" == cross-* ]]; then wanted+=" ${sets[$set]}"; fi
 done
 if ! $core; then wanted+=" ${sets[build]}"; fi
 
@@ -52,6 +60,11 @@ done
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+for package in "${missing[@]}"; do
+  if [[ "$package" == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${package#*:}"; then
+    "${sudo[@]}" dpkg --add-architecture "${package#*:}"
+  fi
+done
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
