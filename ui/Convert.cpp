@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "conversion_command.h"
+#include "embedded_images.h"
 #include "key_filter.h"
 #include "number_text.h"
 #include "shell.h"
@@ -130,18 +131,10 @@ class PlainEdit : public QLineEdit {
 };
 
 // The logo at scale 1 and at each ratio the build renders it at.
-QMap<qreal, QString> LogoPictures() {
-  QMap<qreal, QString> pictures{{1.0, QStringLiteral(":/logo.png")}};
-  for (const QString& ratio : QStringLiteral(VELMORA_LOGO_RATIOS).split(',')) {
-    pictures.insert(ratio.toDouble(), QString(":/logo@%1x.png").arg(ratio));
-  }
+QMap<qreal, QImage> LogoPictures() {
+  QMap<qreal, QImage> pictures;
+  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.made_for, logo.Image());
   return pictures;
-}
-
-QFont PixelFont(const QString& family, int pixelSize) {
-  QFont font(family);
-  font.setPixelSize(pixelSize);
-  return WithInterfaceFallback(font);
 }
 
 }  // namespace
@@ -156,7 +149,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   // for text, as in the fields.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
-  setFont(PixelFont("MS Sans Serif", 11));
+  setFont(InterfaceFont(Face::SansSerif, 11));
   OnLocaleChange(this, [this] { UseDecimalSeparator(velmora::RegionalDecimalSeparator()); });
 
   auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
@@ -172,7 +165,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   auto label = [&](const char* name, int l, int t, int w, int h, const QString& text, int pixels) {
     auto* lbl = place(new QLabel(text, this), name, l, t, w, h);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (pixels) lbl->setFont(PixelFont("MS Sans Serif", pixels));
+    if (pixels) lbl->setFont(InterfaceFont(Face::SansSerif, pixels));
     return lbl;
   };
   auto edit = [&](const char* name, int l, int t, int w) {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -42,12 +41,8 @@ constexpr int kHintGap = 2;
 
 }  // namespace
 
-LogoPicture::LogoPicture(QMap<qreal, QString> pictures, QWidget* parent)
-    : ClickableLabel(parent), pictures_(std::move(pictures)) {
-  QImageReader natural(pictures_.value(1.0), "png");
-  natural.setAutoDetectImageFormat(false);
-  natural_ = natural.size();
-}
+LogoPicture::LogoPicture(QMap<qreal, QImage> pictures, QWidget* parent)
+    : ClickableLabel(parent), pictures_(std::move(pictures)), natural_(pictures_.value(1.0).size()) {}
 
 QImage LogoPicture::picture(qreal ratio) const {
   if (ratio == cachedRatio_) return cached_;
@@ -55,7 +50,7 @@ QImage LogoPicture::picture(qreal ratio) const {
   // when the ratio lies between two versions; the largest one above them.
   auto made = pictures_.lowerBound(ratio);
   if (made == pictures_.end()) --made;
-  QImage image = ReadPng(made.value());
+  QImage image = made.value();
   const QSize device(int(std::lround(natural_.width() * ratio)),
                      int(std::lround(natural_.height() * ratio)));
   if (image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -90,8 +85,7 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
   setWordWrap(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMargin(1);
-  QFont font("Times New Roman");
-  font.setPixelSize(15);
+  QFont font = InterfaceFont(Face::Serif, 15);
   font.setUnderline(true);
   setFont(font);
   setAutoFillBackground(false);

@@ -35,9 +35,9 @@ class LogoPicture : public ClickableLabel {
   Q_OBJECT
 
  public:
-  // `pictures` maps a ratio to the resource path of the logo made for it;
-  // the picture at ratio 1 gives the natural size.
-  explicit LogoPicture(QMap<qreal, QString> pictures, QWidget* parent = nullptr);
+  // `pictures` maps a ratio to the logo made for it; the picture at ratio 1
+  // gives the natural size.
+  explicit LogoPicture(QMap<qreal, QImage> pictures, QWidget* parent = nullptr);
   QSize naturalSize() const { return natural_; }
   // The logo as it is painted at `ratio` device pixels per pixel.
   QImage picture(qreal ratio) const;
@@ -46,7 +46,7 @@ class LogoPicture : public ClickableLabel {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QMap<qreal, QString> pictures_;
+  QMap<qreal, QImage> pictures_;
   QSize natural_;
   mutable QImage cached_;
   mutable qreal cachedRatio_ = 0;

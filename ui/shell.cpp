@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "embedded_images.h"
 #include "extended.h"
 #include "number_text.h"
 
@@ -28,6 +28,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("Velmora");
 const QString kDesktopEntryId = QStringLiteral(VELMORA_DESKTOP_ENTRY_ID);
+// The small CJK font among the program's resources: the few Chinese
+// characters of the window.
+const QString kInterfaceCjkFamily = QStringLiteral("Velmora CJK");
 
 // Room for the window manager's caption: its title font may be up to half as
 // large again as the application's bold font, and its frame holds an icon
@@ -272,29 +275,30 @@ void InitialiseShell() {
   QApplication::setApplicationDisplayName(kTitle);
   // The program icon, for the task bar and the task switcher.
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) {
-    icon.addPixmap(QPixmap::fromImage(ReadPng(QString(":/icons/velmora-%1.png").arg(size))));
-  }
+  for (const EmbeddedImage& picture : IconImages()) icon.addPixmap(QPixmap::fromImage(picture.Image()));
   QApplication::setWindowIcon(icon);
   InstallAccessibleRoles();
-  // Metric-compatible substitutes for the window's fonts.
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
   QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
-}
-
-QImage ReadPng(const QString& path) {
-  // The format is given, so no other image decoder is ever loaded to guess it.
-  QImageReader reader(path, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
 }
 
 QFont WithInterfaceFallback(QFont font) {
   QStringList families = font.families();
   if (families.isEmpty()) families << font.family();
-  families << QStringLiteral("Velmora CJK");
+  families << kInterfaceCjkFamily;
   font.setFamilies(families);
+  return font;
+}
+
+QFont InterfaceFont(Face face, int pixelSize) {
+  QFont font;
+  if (face == Face::Serif) {
+    font.setFamilies({QStringLiteral("Liberation Serif")});
+  } else {
+    // The CJK font leads: its line metrics have always set where the text
+    // of a field sits. It has no Latin letters; those come from the next.
+    font.setFamilies({kInterfaceCjkFamily, QStringLiteral("Liberation Sans")});
+  }
+  font.setPixelSize(pixelSize);
   return font;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QFont>
-#include <QImage>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -49,8 +48,12 @@ void RunGuardedHandler(QWidget* owner, Handler&& handler) {
 // the fixed Chinese texts need not open the large system CJK font.
 QFont WithInterfaceFallback(QFont font);
 
-// A PNG image of the program's resources.
-QImage ReadPng(const QString& path);
+// The window's two faces, "MS Sans Serif" and "Times New Roman", at a size in
+// pixels. They are asked for by the metric-compatible families the package
+// installs: a family that is not installed costs a failed match and then a
+// sort of every font on the system, at every start.
+enum class Face { SansSerif, Serif };
+QFont InterfaceFont(Face face, int pixelSize);
 
 // Calls `changed` whenever the application hears that the locale has
 // changed, for as long as `owner` lives.

@@ -62,7 +62,6 @@ class LinkTest : public QObject {
   void linkIsBlueUnderlinedSerif() {
     LinkLabel* link = form->lablogin;
     QCOMPARE(link->geometry(), QRect(368, 195, 103, 19));
-    QCOMPARE(link->font().family(), QString("Times New Roman"));
     QCOMPARE(QFontInfo(link->font()).family(), QString("Liberation Serif"));
     QCOMPARE(link->font().pixelSize(), 15);
     QVERIFY(link->font().underline());

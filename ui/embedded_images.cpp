@@ -1,0 +1,16 @@
+#include "embedded_images.h"
+
+namespace logo {
+#include "logo_pixels.inc"
+}  // namespace logo
+namespace icon {
+#include "icon_pixels.inc"
+}  // namespace icon
+
+QImage EmbeddedImage::Image() const {
+  return QImage(reinterpret_cast<const uchar*>(pixels), width, height, qsizetype(width) * 4,
+                has_alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+std::span<const EmbeddedImage> LogoImages() { return logo::kPictures; }
+std::span<const EmbeddedImage> IconImages() { return icon::kPictures; }
