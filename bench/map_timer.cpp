@@ -1,8 +1,10 @@
 // Starts a program, waits until it maps its first top-level window on the X
 // server and until the first drawing reaches that window (an XDamage report),
-// and prints the times from start to map and to first paint in milliseconds
-// and the program's resident memory one second later in kilobytes:
-//   map_timer PROGRAM [ARGS...]  ->  "<map ms> <paint ms> <kB>"
+// and prints the times from start to map and to first paint in milliseconds,
+// the processor time all its threads had used by the first paint in
+// milliseconds, and the program's resident memory one second later in
+// kilobytes:
+//   map_timer PROGRAM [ARGS...]  ->  "<map ms> <paint ms> <kB> <CPU ms>"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +27,19 @@ long ResidentKilobytes(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
+}
+
+// The time on a processor of all the program's threads so far, from the
+// scheduler's own count (nanoseconds, unlike the clock ticks of /proc/PID/stat).
+double ProcessorMilliseconds(pid_t pid) {
+  double ns = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double running = 0;
+    if (schedstat >> running) ns += running;
+  }
+  return ns / 1e6;
 }
 
 }  // namespace
@@ -90,11 +106,12 @@ int main(int argc, char** argv) {
     }
     std::free(event);
   }
+  const double cpuMs = ProcessorMilliseconds(pid);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const long kb = ResidentKilobytes(pid);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   xcb_disconnect(x);
-  std::printf("%.1f %.1f %ld\n", mapMs, paintMs, kb);
+  std::printf("%.1f %.1f %ld %.1f\n", mapMs, paintMs, kb, cpuMs);
   return mapMs < 0 || paintMs < 0 ? 1 : 0;
 }
