@@ -149,7 +149,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   // for text, as in the fields.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
-  setFont(InterfaceFont(Face::SansSerif, 11));
+  setFont(InterfaceFont(Face::SansSerifWithCjk, 11));
   OnLocaleChange(this, [this] { UseDecimalSeparator(velmora::RegionalDecimalSeparator()); });
 
   auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
@@ -165,6 +165,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   auto label = [&](const char* name, int l, int t, int w, int h, const QString& text, int pixels) {
     auto* lbl = place(new QLabel(text, this), name, l, t, w, h);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A label with a size of its own is a unit ("Dbm:"): Latin letters only.
     if (pixels) lbl->setFont(InterfaceFont(Face::SansSerif, pixels));
     return lbl;
   };

@@ -292,12 +292,18 @@ QFont WithInterfaceFallback(QFont font) {
 
 QFont InterfaceFont(Face face, int pixelSize) {
   QFont font;
-  if (face == Face::Serif) {
-    font.setFamilies({QStringLiteral("Liberation Serif")});
-  } else {
-    // The CJK font leads: its line metrics have always set where the text
-    // of a field sits. It has no Latin letters; those come from the next.
-    font.setFamilies({kInterfaceCjkFamily, QStringLiteral("Liberation Sans")});
+  switch (face) {
+    case Face::SansSerifWithCjk:
+      // The CJK font leads: its line metrics have always set where the text
+      // of a field sits. It has no Latin letters; those come from the next.
+      font.setFamilies({kInterfaceCjkFamily, QStringLiteral("Liberation Sans")});
+      break;
+    case Face::SansSerif:
+      font.setFamilies({QStringLiteral("Liberation Sans")});
+      break;
+    case Face::Serif:
+      font.setFamilies({QStringLiteral("Liberation Serif")});
+      break;
   }
   font.setPixelSize(pixelSize);
   return font;

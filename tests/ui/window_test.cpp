@@ -219,8 +219,11 @@ class WindowTest : public QObject {
     QCOMPARE(form->SpeedButton4->text(), QString("清除"));
     QVERIFY(form->SpeedButton1->text().isEmpty());
     QCOMPARE(form->font().pixelSize(), 11);
+    // Each font is found under the family asked for, not through fallbacks.
+    QCOMPARE(QFontInfo(form->font()).family(), QString("Velmora CJK"));
     for (QLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4}) {
       QCOMPARE(l->font().pixelSize(), 13);
+      QCOMPARE(QFontInfo(l->font()).family(), QString("Liberation Sans"));
       // Nothing is cut off: the text fits its label.
       QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(),
                qPrintable(l->objectName()));
