@@ -70,14 +70,13 @@ int RenderIcons(int argc, char** argv, bool pixelArrays) {
   std::vector<std::pair<double, QImage>> pictures;
   for (int i = 4; i < argc; ++i) {
     const int size = QByteArray(argv[i]).toInt();
-    const QImage image = RenderedIcon(svg, size);
-    if (pixelArrays) {
-      pictures.emplace_back(size, image);
-    } else if (!image.save(out + QString("/velmora-%1.png").arg(size), "png")) {
-      return 1;
-    }
+    pictures.emplace_back(size, RenderedIcon(svg, size));
   }
-  return pixelArrays && !WritePixelArrays(out, pictures) ? 1 : 0;
+  if (pixelArrays) return WritePixelArrays(out, pictures) ? 0 : 1;
+  for (const auto& [size, image] : pictures) {
+    if (!image.save(out + QString("/velmora-%1.png").arg(int(size)), "png")) return 1;
+  }
+  return 0;
 }
 
 int RenderLogo(int argc, char** argv) {

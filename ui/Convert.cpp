@@ -133,7 +133,7 @@ class PlainEdit : public QLineEdit {
 // The logo at scale 1 and at each ratio the build renders it at.
 QMap<qreal, QImage> LogoPictures() {
   QMap<qreal, QImage> pictures;
-  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.made_for, logo.Image());
+  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.madeFor, logo.Image());
   return pictures;
 }
 

@@ -11,7 +11,7 @@ namespace logo {
 
 QImage EmbeddedImage::Image() const {
   return QImage(reinterpret_cast<const uchar*>(pixels), width, height, qsizetype(width) * 4,
-                has_alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 std::span<const EmbeddedImage> LogoImages() { return logo::kPictures; }

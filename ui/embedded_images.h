@@ -7,11 +7,11 @@
 
 struct EmbeddedImage {
   // The pixel ratio a logo picture is made for, or an icon's size.
-  double made_for;
+  double madeFor;
   int width;
   int height;
-  bool has_alpha;
-  // Premultiplied ARGB words (opaque RGB when !has_alpha), row by row.
+  bool hasAlpha;
+  // Premultiplied ARGB words (opaque RGB when !hasAlpha), row by row.
   const std::uint32_t* pixels;
 
   // The picture over the program's own read-only pixels: nothing is decoded
