@@ -3,7 +3,9 @@
 # it: for 1 MB and 10 MB, the text is pasted with a real Shift+Insert into the
 # dBm input; then, under X pings every 0.2 s (_NET_WM_PING), the time until
 # the program answers again, the longest and median ping wait and the CPU
-# used while the text merely sits there for 5 s (from 1 s after the paste), the time from Ctrl+Return
+# used while the text merely sits there for 5 s (from 1 s after the paste),
+# the time until the program answers again after a typed digit and after a
+# Backspace, the time from Ctrl+Return
 # to the error box, and the ping waits inside the box.
 #   bench/window_long_text.sh [PROGRAM]   (default build-bench/ui/velmora;
 #   build-bench/ must be built, bench/run.sh does it)
@@ -24,7 +26,19 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | wc -l; }
 field=(143 72) clear_button=(320 156)
 
-printf '\n%-7s %10s %16s %16s %8s %10s %16s\n' "text" "paste" "ping longest" "ping median" "CPU" "to box" "box ping longest"
+answer_after() {  # the milliseconds from a key until the program answers a ping again
+  local start
+  start=$(now_ms)
+  xdotool key "$1"
+  "$ping_timer" "$window" 0.01 >/dev/null
+  echo $(($(now_ms) - start))
+}
+
+printf '\n%-7s %10s %16s %16s %8s %8s %10s %10s %16s\n' "text" "paste" "ping longest" "ping median" "CPU" "digit" "Backspace" \
+  "to box" "box ping longest"
+# For scale: the same keys in an empty field (the tools' own start-up is in every figure).
+xdotool mousemove --window "$window" "${field[@]}" mousedown 1 mouseup 1
+printf '%-7s %10s %16s %16s %8s %5d ms %7d ms\n' "empty" "" "" "" "" "$(answer_after 5)" "$(answer_after BackSpace)"
 for megabytes in 1 10; do
   bytes=$((megabytes * 1000000))
   # Not a number: the conversion ends in the error box.
@@ -39,6 +53,8 @@ for megabytes in 1 10; do
   ticks=$(cpu_ticks)
   read -r longest median _ < <("$ping_timer" "$window" 5)
   cpu=$(echo "($(cpu_ticks) - $ticks) / $(getconf CLK_TCK) / 5 * 100" | bc -l)
+  digit=$(answer_after 5)
+  backspace=$(answer_after BackSpace)
   start=$(now_ms)
   xdotool key ctrl+Return
   until [[ $(visible_windows) -ge 2 ]]; do sleep 0.01; done
@@ -47,6 +63,6 @@ for megabytes in 1 10; do
   read -r box_longest _ _ < <("$ping_timer" "$box" 2)
   xdotool key Return
   until [[ $(visible_windows) -le 1 ]]; do sleep 0.01; done
-  printf '%-7s %7d ms %13.1f ms %13.1f ms %7.1f%% %7d ms %13.1f ms\n' "${megabytes} MB" "$paste" \
-    "$longest" "$median" "$cpu" "$to_box" "$box_longest"
+  printf '%-7s %7d ms %13.1f ms %13.1f ms %7.1f%% %5d ms %7d ms %7d ms %13.1f ms\n' "${megabytes} MB" "$paste" \
+    "$longest" "$median" "$cpu" "$digit" "$backspace" "$to_box" "$box_longest"
 done

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QShortcut>
 #include <QScreen>
 #include <QUrl>
@@ -13,6 +12,7 @@
 #include "embedded_images.h"
 #include "key_filter.h"
 #include "number_text.h"
+#include "plain_edit.h"
 #include "shell.h"
 
 namespace {
@@ -35,7 +35,7 @@ class WindowFields : public velmora::ConversionView {
   }
 
  private:
-  QLineEdit* Edit(FieldId field) const {
+  PlainEdit* Edit(FieldId field) const {
     switch (field) {
       case FieldId::DbmInput: return form_.Edt_M_MtoW;
       case FieldId::WattResult: return form_.Edt_W_MtoW;
@@ -45,89 +45,6 @@ class WindowFields : public velmora::ConversionView {
     return form_.Edt_M_MtoW;
   }
   Tfrm_Velmora& form_;
-};
-
-// Texts longer than this are drawn from the caret's neighbourhood only:
-// the line edit shapes its whole text for every paint, the caret's blink
-// included, which for a pasted megabyte keeps the program busy for good.
-constexpr qsizetype kLongTextCharacters = 4096;
-// Characters drawn on each side of the caret: many times what the widest
-// field shows of the narrowest digits.
-constexpr qsizetype kDrawnAroundCaret = 512;
-
-// A single-line edit with a plain 1-pixel line border, on the palette's
-// ground for text.
-class PlainEdit : public QLineEdit {
- public:
-  explicit PlainEdit(QWidget* parent) : QLineEdit(parent) {
-    setFrame(false);
-    setTextMargins(2, 1, 2, 1);
-    // The caret's blink is a timer of the edit's text control; each blink
-    // measures the caret's place through the whole text.
-    for (QObject* child : children()) {
-      if (child->inherits("QWidgetLineControl")) child->installEventFilter(this);
-    }
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // A long text keeps a steady caret (drawn by PaintAroundCaret): no blink.
-    if (event->type() == QEvent::Timer && text().size() > kLongTextCharacters) return true;
-    return QLineEdit::eventFilter(watched, event);
-  }
-
-  void paintEvent(QPaintEvent* event) override {
-    if (text().size() > kLongTextCharacters) {
-      PaintAroundCaret();
-    } else {
-      QLineEdit::paintEvent(event);
-    }
-    // Four filled bands one pixel wide rather than a cosmetic pen: at a
-    // fractional scale a band always covers at least one device pixel, where
-    // a hairline on the widget's edge can fall between two and vanish.
-    QPainter p(this);
-    const QColor line = palette().color(QPalette::WindowText);
-    const qreal w = width(), h = height();
-    p.fillRect(QRectF(0, 0, w, 1), line);
-    p.fillRect(QRectF(0, h - 1, w, 1), line);
-    p.fillRect(QRectF(0, 0, 1, h), line);
-    p.fillRect(QRectF(w - 1, 0, 1, h), line);
-  }
-
- private:
-  // The part of a long text around the caret, scrolled so that the caret
-  // is in view, with the selection and a steady caret.
-  void PaintAroundCaret() {
-    QPainter p(this);
-    const QPalette& pal = palette();
-    p.fillRect(rect(), pal.color(QPalette::Base));
-    const QString whole = text();
-    const qsizetype caret = cursorPosition();
-    const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
-    const QString shown = whole.mid(from, std::min(whole.size(), caret + kDrawnAroundCaret) - from);
-    const QRect area = contentsRect().marginsRemoved(textMargins());
-    const QFontMetricsF metrics(font());
-    auto x = [&](qsizetype position) {
-      return metrics.horizontalAdvance(shown.left(std::clamp<qsizetype>(position - from, 0, shown.size())));
-    };
-    const qreal caretX = x(caret);
-    const qreal left = area.left() - std::max<qreal>(0, caretX - area.width() + 1);
-    const QRectF line(left, area.top(), x(from + shown.size()), area.height());
-    p.setClipRect(area);
-    p.setPen(pal.color(QPalette::Text));
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    if (hasSelectedText()) {
-      const qreal x0 = x(selectionStart()), x1 = x(selectionEnd());
-      const QRectF selected(left + x0, area.top(), x1 - x0, area.height());
-      p.fillRect(selected, pal.color(QPalette::Highlight));
-      p.save();
-      p.setClipRect(selected, Qt::IntersectClip);
-      p.setPen(pal.color(QPalette::HighlightedText));
-      p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown);
-      p.restore();
-    }
-    if (hasFocus()) p.fillRect(QRectF(left + caretX, area.top(), 1, area.height()), pal.color(QPalette::Text));
-  }
 };
 
 // The logo at scale 1 and at each ratio the build renders it at.
@@ -279,7 +196,7 @@ void Tfrm_Velmora::labloginClick(QObject*) {
 }
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(sender);
+  auto* edit = qobject_cast<PlainEdit*>(sender);
   const char32_t separator = QString::fromUtf8(separator_.Text()).toUcs4().value(0, U'.');
   if (event->type() == QEvent::InputMethod) {
     // Input-method commits pass character by character too.
@@ -298,7 +215,7 @@ bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
     // A key that produces several characters (a compose sequence, say).
     const QString accepted = AcceptedCharacters(key->text(), separator);
     if (accepted == key->text()) return false;
-    if (!accepted.isEmpty()) edit->insert(accepted);
+    if (!accepted.isEmpty()) edit->ReplaceSelection(accepted);
     return true;
   }
   return !IsAcceptedCharacter(*c, separator);

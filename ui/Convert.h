@@ -8,6 +8,7 @@
 
 #include "link_label.h"
 #include "number_text.h"
+#include "plain_edit.h"
 #include "speed_button.h"
 
 class Tfrm_Velmora : public QWidget {
@@ -29,10 +30,10 @@ class Tfrm_Velmora : public QWidget {
   LogoPicture* Image1;
   QLabel* Label5;
   QLabel* Label6;
-  QLineEdit* Edt_M_MtoW;
-  QLineEdit* Edt_W_MtoW;
-  QLineEdit* Edt_W_WtoM;
-  QLineEdit* Edt_M_WtoM;
+  PlainEdit* Edt_M_MtoW;
+  PlainEdit* Edt_W_MtoW;
+  PlainEdit* Edt_W_WtoM;
+  PlainEdit* Edt_M_WtoM;
 
   // The conversion command, shared by the convert button and both arrows.
   void SpeedButton3Click(QObject* sender);

@@ -2,5 +2,6 @@
 #pragma once
 
 // The converter window is a frame (not an anonymous filler), the link label
-// a link and the logo a picture, both with a Press action that opens the site.
+// a link and the logo a picture, both with a Press action that opens the site,
+// and a field an editable text whose whole text screen readers can read.
 void InstallAccessibleRoles();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -619,6 +620,125 @@ class WindowTest : public QObject {
     QVERIFY(box.shown.endsWith("11-' is not a valid floating point value."));
     QCOMPARE(QGuiApplication::clipboard()->text(), message);
     QCOMPARE(edit->text(), pasted);
+
+    // Screen readers have the whole text of the field, which is not taken
+    // for a password field; copying gives it back whole.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    QCOMPARE(accessible->text(QAccessible::Value), pasted);
+    QCOMPARE(accessible->textInterface()->characterCount(), pasted.size());
+    QCOMPARE(accessible->textInterface()->text(0, 5), QString("11111"));
+    QVERIFY(!accessible->state().passwordEdit);
+    QVERIFY(accessible->state().editable);
+    QVERIFY(accessible->editableTextInterface());
+    edit->selectAll();
+    std::unique_ptr<QMenu> menu(static_cast<PlainEdit*>(edit)->EditMenu());
+    for (QAction* a : menu->actions()) {
+      if (a->text().startsWith("&Copy")) a->trigger();
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
+  }
+
+  void longTextsAreEditedWhole_data() {
+    // A pasted text past the length the line edit is left to lay out.
+    const QString pasted = QString(PlainEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
+    const qsizetype n = pasted.size();
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("drawnByTheField");
+    QTest::newRow("paste") << "37" << QStringList{"paste"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("digit at the end") << "" << QStringList{"paste", "5"} << pasted + "5" << int(n + 1) << true;
+    QTest::newRow("backspace") << "" << QStringList{"paste", "Backspace"} << pasted.chopped(1) << int(n - 1) << true;
+    QTest::newRow("home, delete") << "" << QStringList{"paste", "Home", "Del"} << pasted.mid(1) << 0 << true;
+    QTest::newRow("left twice, digit") << "" << QStringList{"paste", "Left", "Left", "5"}
+                                       << pasted.left(n - 2) + "5" + pasted.right(2) << int(n - 1) << true;
+    QTest::newRow("word left, digit") << "" << QStringList{"paste", "Ctrl+Left", "9"}
+                                      << pasted.left(n - 2) + "9" + pasted.right(2) << int(n - 1) << true;
+    QTest::newRow("shift+home, delete: short again")
+        << "" << QStringList{"paste", "Shift+Home", "Del"} << "" << 0 << false;
+    QTest::newRow("shift+left, digit replaces")
+        << "" << QStringList{"paste", "Shift+Left", "Shift+Left", "5"} << pasted.left(n - 2) + "5" << int(n - 1)
+        << true;
+    QTest::newRow("input method commit, filtered")
+        << "" << QStringList{"paste", "im:5a6"} << pasted + "56" << int(n + 2) << true;
+    QTest::newRow("dropped") << "37" << QStringList{"drop"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("paste, undo") << "37" << QStringList{"paste", "menu:&Undo"} << "37" << 2 << false;
+    QTest::newRow("paste, undo, redo")
+        << "37" << QStringList{"paste", "menu:&Undo", "menu:&Redo"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("typed after the paste, undone key by key")
+        << "" << QStringList{"paste", "5", "6", "menu:&Undo", "menu:&Undo"} << pasted << int(n) << true;
+    QTest::newRow("delete all, undo") << "" << QStringList{"paste", "Shift+Home", "Del", "menu:&Undo"} << pasted
+                                      << 0 << true;
+    // The line edit's own steps on the short text come first, then the field's.
+    QTest::newRow("delete all, type, undo twice")
+        << "" << QStringList{"paste", "Shift+Home", "Del", "1", "menu:&Undo", "menu:&Undo"} << pasted << 0 << true;
+    QTest::newRow("cut all through the menu")
+        << "" << QStringList{"paste", "menu:Select All", "menu:Cu&t"} << "" << 0 << false;
+  }
+
+  void longTextsAreEditedWhole() {
+    QFETCH(QString, start);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+    QFETCH(bool, drawnByTheField);
+    const QString pasted = QString(PlainEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
+    PlainEdit* edit = form->Edt_M_MtoW;
+    edit->setText(start);
+    edit->setFocus();
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(pasted);
+    for (const QString& action : actions) {
+      if (action == "paste") {
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+      } else if (action == "drop") {
+        QMimeData data;
+        data.setText(pasted);
+        QDropEvent drop(edit->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        // Straight to the field: the application hands drops only to the
+        // target of a drag in progress.
+        static_cast<QObject*>(edit)->event(&drop);
+      } else if (action.startsWith("im:")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(action.mid(3));
+        QApplication::sendEvent(edit, &commit);
+      } else if (action.startsWith("menu:")) {
+        std::unique_ptr<QMenu> menu(edit->EditMenu());
+        QAction* command = nullptr;
+        for (QAction* a : menu->actions()) {
+          if (a->text().startsWith(action.mid(5))) command = a;
+        }
+        QVERIFY2(command && command->isEnabled(), qPrintable(action));
+        command->trigger();
+      } else {
+        const QKeyCombination key = QKeySequence::fromString(action)[0];
+        QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+      }
+    }
+    QCOMPARE(edit->text().size(), expected.size());
+    QCOMPARE(edit->text(), expected);
+    QCOMPARE(edit->cursorPosition(), caret);
+    QCOMPARE(edit->HoldsLongText(), drawnByTheField);
+  }
+
+  void clickInALongTextPlacesTheCaretThere() {
+    const QString pasted(PlainEdit::kLongTextCharacters * 2, QChar('7'));
+    PlainEdit* edit = form->Edt_M_MtoW;
+    edit->setText(pasted);
+    QVERIFY(edit->HoldsLongText());
+    edit->repaint();
+    // The caret at the end is drawn at the right edge; all digits are
+    // equally wide.
+    const QRect area = edit->contentsRect().marginsRemoved(edit->textMargins());
+    const qreal digit = QFontMetricsF(edit->font()).horizontalAdvance('7');
+    const QPoint click(area.left() + area.width() / 3, area.center().y());
+    const int expected = int(pasted.size() - std::lround((area.right() - click.x()) / digit));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, click);
+    QVERIFY2(qAbs(edit->cursorPosition() - expected) <= 1, qPrintable(QString::number(edit->cursorPosition())));
+    const QRectF box = edit->CharacterBox(edit->cursorPosition());
+    QVERIFY2(qAbs(box.left() - click.x()) <= digit, qPrintable(QDebug::toString(box)));
+    QCOMPARE(edit->PositionAt(box.center()), edit->cursorPosition());
   }
 
   void messageBoxClosesWithEnterEscapeAndTheCloseButton() {

@@ -1,0 +1,511 @@
+#include "plain_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <functional>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Characters drawn, measured and searched for word ends on each side of the
+// caret: many times what the widest field shows of the narrowest digits.
+constexpr qsizetype kDrawnAroundCaret = 512;
+
+// The line edit's caret rectangle reaches this far left of the caret line
+// (it is widened for input methods).
+constexpr int kCaretRectangleMargin = 5;
+
+}  // namespace
+
+PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setTextMargins(2, 1, 2, 1);
+  // The caret's blink is a timer of the edit's text control; each blink
+  // measures the caret's place through the whole text.
+  for (QObject* child : children()) {
+    if (child->inherits("QWidgetLineControl")) child->installEventFilter(this);
+  }
+  connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (!keepingHistory_) {
+      // A change by the line edit itself makes what was undone here
+      // unreachable; a text set by the program starts a new history.
+      redo_.clear();
+      if (!edited_) {
+        undo_.clear();
+        drawnAt_ = {};
+      }
+      // Typed or set past the limit.
+      ShowLongText(text().size() > kLongTextCharacters);
+    }
+    edited_ = false;
+  });
+}
+
+bool PlainEdit::eventFilter(QObject* watched, QEvent* event) {
+  // A long text keeps a steady caret (drawn by PaintAroundCaret): no blink.
+  if (event->type() == QEvent::Timer && HoldsLongText()) return true;
+  return QLineEdit::eventFilter(watched, event);
+}
+
+void PlainEdit::paintEvent(QPaintEvent* event) {
+  if (HoldsLongText()) {
+    PaintAroundCaret();
+  } else {
+    QLineEdit::paintEvent(event);
+  }
+  // Four filled bands one pixel wide rather than a cosmetic pen: at a
+  // fractional scale a band always covers at least one device pixel, where
+  // a hairline on the widget's edge can fall between two and vanish.
+  QPainter p(this);
+  const QColor line = palette().color(QPalette::WindowText);
+  const qreal w = width(), h = height();
+  p.fillRect(QRectF(0, 0, w, 1), line);
+  p.fillRect(QRectF(0, h - 1, w, 1), line);
+  p.fillRect(QRectF(0, 0, 1, h), line);
+  p.fillRect(QRectF(w - 1, 0, 1, h), line);
+}
+
+// The part of a long text around the caret. The text stays where it was
+// last drawn, as the line edit keeps it, and scrolls only as far as it takes
+// to keep the caret in view.
+PlainEdit::Shown PlainEdit::ShownPart() const {
+  const QString whole = text();
+  const qsizetype caret = cursorPosition();
+  const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
+  const qsizetype to = std::min(whole.size(), caret + kDrawnAroundCaret);
+  QString shown = whole.mid(from, to - from);
+  const QRect area = contentsRect().marginsRemoved(textMargins());
+  const QFontMetricsF metrics(font());
+  auto advance = [&](qsizetype position) { return metrics.horizontalAdvance(shown.left(position - from)); };
+  const qreal caretX = advance(caret);
+  qreal left;
+  if (drawnAt_.position >= from && drawnAt_.position <= to) {
+    left = drawnAt_.x - advance(drawnAt_.position);
+  } else {
+    // A new text, or far from where the text was: from its start, or with
+    // the caret at the right edge when there is more before it.
+    left = area.left() - std::max<qreal>(0, caretX - area.width() + 1);
+  }
+  // The caret is one pixel wide.
+  left -= std::max<qreal>(0, left + caretX - area.right());
+  left += std::max<qreal>(0, area.left() - (left + caretX));
+  return {from, std::move(shown), left};
+}
+
+void PlainEdit::PaintAroundCaret() {
+  QPainter p(this);
+  const QPalette& pal = palette();
+  p.fillRect(rect(), pal.color(QPalette::Base));
+  const Shown shown = ShownPart();
+  const QRect area = contentsRect().marginsRemoved(textMargins());
+  const QFontMetricsF metrics(font());
+  auto x = [&](qsizetype position) {
+    return shown.left +
+           metrics.horizontalAdvance(shown.text.left(std::clamp<qsizetype>(position - shown.from, 0, shown.text.size())));
+  };
+  const QRectF line(shown.left, area.top(), x(shown.from + shown.text.size()) - shown.left, area.height());
+  p.setClipRect(area);
+  p.setPen(pal.color(QPalette::Text));
+  p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown.text);
+  if (hasSelectedText()) {
+    const qreal x0 = x(selectionStart()), x1 = x(selectionEnd());
+    const QRectF selected(x0, area.top(), x1 - x0, area.height());
+    p.fillRect(selected, pal.color(QPalette::Highlight));
+    p.save();
+    p.setClipRect(selected, Qt::IntersectClip);
+    p.setPen(pal.color(QPalette::HighlightedText));
+    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown.text);
+    p.restore();
+  }
+  const qreal caretX = x(cursorPosition());
+  if (hasFocus()) p.fillRect(QRectF(caretX, area.top(), 1, area.height()), pal.color(QPalette::Text));
+  drawnAt_ = {cursorPosition(), caretX};
+}
+
+QRectF PlainEdit::CharacterBox(qsizetype position) const {
+  const QString whole = text();
+  if (position < 0 || position >= whole.size()) return {};
+  const QFontMetricsF metrics(font());
+  const QRect area = contentsRect().marginsRemoved(textMargins());
+  qreal left;
+  if (HoldsLongText()) {
+    const Shown shown = ShownPart();
+    if (position < shown.from || position >= shown.from + shown.text.size()) return {};
+    left = shown.left + metrics.horizontalAdvance(shown.text.left(position - shown.from));
+  } else {
+    // Measured from the caret, whose place the line edit reports.
+    const qsizetype caret = cursorPosition();
+    const qreal caretX = cursorRect().left() + kCaretRectangleMargin;
+    const qreal apart = metrics.horizontalAdvance(whole.mid(std::min(caret, position), std::abs(position - caret)));
+    left = position < caret ? caretX - apart : caretX + apart;
+  }
+  return {left, qreal(area.top()), metrics.horizontalAdvance(whole.at(position)), metrics.height()};
+}
+
+qsizetype PlainEdit::PositionAt(QPointF point) const {
+  // The line edit does not change when asked where a point falls.
+  if (!HoldsLongText()) return const_cast<PlainEdit*>(this)->cursorPositionAt(point.toPoint());
+  const Shown shown = ShownPart();
+  QTextLayout layout(shown.text, font());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return shown.from + line.xToCursor(point.x() - shown.left);
+}
+
+bool PlainEdit::WouldBeLong(const QString& inserted) const {
+  return text().size() - selectionLength() + inserted.size() > kLongTextCharacters;
+}
+
+void PlainEdit::ReplaceSelection(const QString& with) {
+  if (hasSelectedText()) {
+    ReplaceRange(selectionStart(), selectionEnd(), with);
+  } else if (!with.isEmpty()) {
+    ReplaceRange(cursorPosition(), cursorPosition(), with);
+  }
+}
+
+void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) {
+  const qsizetype size = text().size();
+  from = std::clamp<qsizetype>(from, 0, size);
+  to = std::clamp<qsizetype>(to, from, size);
+  if (!HoldsLongText() && size - (to - from) + with.size() <= kLongTextCharacters) {
+    // An ordinary text: the line edit's own change, with its own undo step.
+    setSelection(int(from), int(to - from));
+    insert(with);
+    return;
+  }
+  undo_.push_back({from, text().mid(from, to - from), with.size(), QString(), Anchor(), cursorPosition()});
+  redo_.clear();
+  Apply(from, to - from, with);
+  setCursorPosition(int(from + with.size()));
+}
+
+void PlainEdit::Apply(qsizetype at, qsizetype length, const QString& with) {
+  QString changed = text();
+  keepingHistory_ = true;
+  if (length == changed.size()) {
+    changed = with;  // the whole text: nothing to copy
+  } else {
+    // The line edit lets go of its reference first, so that a long text
+    // changes in place: a fresh copy of megabytes, with a page fault for
+    // every page of it, would cost tens of milliseconds per key.
+    if (HoldsLongText()) setText(QString());
+    changed.replace(at, length, with);
+  }
+  const bool isLong = changed.size() > kLongTextCharacters;
+  // The line edit must not see a long text while it shows it: the order
+  // of these two matters.
+  if (isLong) ShowLongText(true);
+  setText(changed);
+  if (!isLong) ShowLongText(false);
+  keepingHistory_ = false;
+}
+
+void PlainEdit::ShowLongText(bool on) {
+  if (on == HoldsLongText()) return;
+  // The echo mode only decides what the line edit lays out and draws; the
+  // field keeps the hints of an ordinary text for input methods.
+  const Qt::InputMethodHints hints = inputMethodHints();
+  setEchoMode(on ? QLineEdit::NoEcho : QLineEdit::Normal);
+  setInputMethodHints(hints);
+}
+
+bool PlainEdit::CanUndo() const { return !undo_.empty() || (!HoldsLongText() && isUndoAvailable()); }
+bool PlainEdit::CanRedo() const { return !redo_.empty() || (!HoldsLongText() && isRedoAvailable()); }
+
+// The line edit's own steps all came after the last one here (each change
+// made here clears the line edit's history), so they are undone first.
+void PlainEdit::Undo() {
+  if (!HoldsLongText() && isUndoAvailable()) {
+    keepingHistory_ = true;
+    undo();
+    keepingHistory_ = false;
+    return;
+  }
+  if (undo_.empty()) return;
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
+  step.inserted = text().mid(step.at, step.insertedLength);
+  Apply(step.at, step.insertedLength, step.removed);
+  Select(step.anchorBefore, step.caretBefore);
+  redo_.push_back(std::move(step));
+}
+
+void PlainEdit::Redo() {
+  if (redo_.empty()) {
+    if (!HoldsLongText() && isRedoAvailable()) {
+      keepingHistory_ = true;
+      redo();
+      keepingHistory_ = false;
+    }
+    return;
+  }
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
+  Apply(step.at, step.removed.size(), step.inserted);
+  setCursorPosition(int(step.at + step.insertedLength));
+  step.inserted.clear();
+  undo_.push_back(std::move(step));
+}
+
+void PlainEdit::Paste(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  ReplaceSelection(QGuiApplication::clipboard()->text(mode));
+}
+
+qsizetype PlainEdit::Anchor() const {
+  if (!hasSelectedText()) return cursorPosition();
+  return cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
+}
+
+void PlainEdit::Select(qsizetype anchor, qsizetype caret) {
+  const qsizetype size = text().size();
+  anchor = std::clamp<qsizetype>(anchor, 0, size);
+  caret = std::clamp<qsizetype>(caret, 0, size);
+  if (anchor == caret) {
+    setCursorPosition(int(caret));
+  } else {
+    setSelection(int(anchor), int(caret - anchor));
+  }
+}
+
+void PlainEdit::DeleteSelectionOr(qsizetype to) {
+  if (hasSelectedText()) {
+    ReplaceSelection(QString());
+  } else {
+    const qsizetype caret = cursorPosition();
+    if (to != caret) ReplaceRange(std::min(caret, to), std::max(caret, to), QString());
+  }
+}
+
+// The next (direction 1) or previous (-1) start of a word, as the line edit
+// moves by words, looked for near `from` only.
+qsizetype PlainEdit::WordBoundary(qsizetype from, int direction) const {
+  const QString whole = text();
+  const qsizetype start = std::max<qsizetype>(0, from - kDrawnAroundCaret);
+  const qsizetype end = std::min(whole.size(), from + kDrawnAroundCaret);
+  const QString near = whole.mid(start, end - start);
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
+  words.setPosition(from - start);
+  while (true) {
+    const qsizetype at = direction > 0 ? words.toNextBoundary() : words.toPreviousBoundary();
+    if (at < 0) return direction > 0 ? end : start;
+    if (words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) return start + at;
+    if (direction > 0 && at == near.size()) return start + at;
+    if (direction < 0 && at == 0) return start;
+  }
+}
+
+// The keys of a long text; false for those it leaves to the line edit.
+bool PlainEdit::LongTextKey(QKeyEvent* event) {
+  const qsizetype caret = cursorPosition(), size = text().size();
+  auto nextCharacter = [&](qsizetype p, int direction) {
+    const QString whole = text();
+    qsizetype q = std::clamp<qsizetype>(p + direction, 0, size);
+    // A surrogate pair is one character.
+    if (q > 0 && q < size && whole.at(q - 1).isHighSurrogate() && whole.at(q).isLowSurrogate()) q += direction;
+    return q;
+  };
+  auto moveTo = [&](qsizetype p, bool select) { select ? Select(Anchor(), p) : Select(p, p); };
+  const struct {
+    QKeySequence::StandardKey key;
+    std::function<qsizetype()> to;
+    bool select;
+  } moves[] = {
+      {QKeySequence::MoveToNextChar,
+       [&] { return hasSelectedText() ? selectionEnd() : nextCharacter(caret, 1); }, false},
+      {QKeySequence::MoveToPreviousChar,
+       [&] { return hasSelectedText() ? selectionStart() : nextCharacter(caret, -1); }, false},
+      {QKeySequence::SelectNextChar, [&] { return nextCharacter(caret, 1); }, true},
+      {QKeySequence::SelectPreviousChar, [&] { return nextCharacter(caret, -1); }, true},
+      {QKeySequence::MoveToNextWord, [&] { return WordBoundary(caret, 1); }, false},
+      {QKeySequence::MoveToPreviousWord, [&] { return WordBoundary(caret, -1); }, false},
+      {QKeySequence::SelectNextWord, [&] { return WordBoundary(caret, 1); }, true},
+      {QKeySequence::SelectPreviousWord, [&] { return WordBoundary(caret, -1); }, true},
+      {QKeySequence::MoveToStartOfLine, [] { return 0; }, false},
+      {QKeySequence::MoveToStartOfBlock, [] { return 0; }, false},
+      {QKeySequence::MoveToStartOfDocument, [] { return 0; }, false},
+      {QKeySequence::MoveToEndOfLine, [&] { return size; }, false},
+      {QKeySequence::MoveToEndOfBlock, [&] { return size; }, false},
+      {QKeySequence::MoveToEndOfDocument, [&] { return size; }, false},
+      {QKeySequence::SelectStartOfLine, [] { return 0; }, true},
+      {QKeySequence::SelectStartOfBlock, [] { return 0; }, true},
+      {QKeySequence::SelectStartOfDocument, [] { return 0; }, true},
+      {QKeySequence::SelectEndOfLine, [&] { return size; }, true},
+      {QKeySequence::SelectEndOfBlock, [&] { return size; }, true},
+      {QKeySequence::SelectEndOfDocument, [&] { return size; }, true},
+  };
+  for (const auto& m : moves) {
+    if (event->matches(m.key)) {
+      moveTo(m.to(), m.select);
+      return true;
+    }
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    Select(0, size);
+  } else if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+    if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
+    if (event->matches(QKeySequence::Cut) && !isReadOnly()) ReplaceSelection(QString());
+  } else if (isReadOnly()) {
+    return false;
+  } else if (event->matches(QKeySequence::Delete)) {
+    DeleteSelectionOr(nextCharacter(caret, 1));
+  } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+    DeleteSelectionOr(nextCharacter(caret, -1));
+  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+    DeleteSelectionOr(WordBoundary(caret, 1));
+  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+    DeleteSelectionOr(WordBoundary(caret, -1));
+  } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+    DeleteSelectionOr(size);
+  } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+    ReplaceRange(0, size, QString());
+  } else {
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (!printable) return false;
+    ReplaceSelection(typed);
+  }
+  return true;
+}
+
+void PlainEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo)) {
+    Undo();
+  } else if (event->matches(QKeySequence::Redo)) {
+    Redo();
+  } else if (event->matches(QKeySequence::Paste)) {
+    Paste(QClipboard::Clipboard);
+  } else if (!HoldsLongText() || !LongTextKey(event)) {
+    // Enter, Escape and the keys of an ordinary text. Any other key that
+    // would reach the line edit's own editing of a long text goes unused.
+    const bool forLineEdit = !HoldsLongText() || event->key() == Qt::Key_Return ||
+                             event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape;
+    if (forLineEdit) {
+      QLineEdit::keyPressEvent(event);
+    } else {
+      event->ignore();
+    }
+    return;
+  }
+  event->accept();
+}
+
+void PlainEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // A long text takes what the input method commits, without its preedit.
+  if (HoldsLongText() || WouldBeLong(event->commitString())) {
+    if (!isReadOnly()) ReplaceSelection(event->commitString());
+    event->accept();
+  } else {
+    QLineEdit::inputMethodEvent(event);
+  }
+}
+
+void PlainEdit::mousePressEvent(QMouseEvent* event) {
+  if (!HoldsLongText() || event->button() != Qt::LeftButton) {
+    QLineEdit::mousePressEvent(event);
+    return;
+  }
+  const qsizetype at = PositionAt(event->position());
+  dragAnchor_ = event->modifiers().testFlag(Qt::ShiftModifier) ? Anchor() : at;
+  Select(dragAnchor_, at);
+}
+
+void PlainEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (!HoldsLongText()) {
+    QLineEdit::mouseMoveEvent(event);
+  } else if (dragAnchor_ >= 0 && event->buttons().testFlag(Qt::LeftButton)) {
+    Select(dragAnchor_, PositionAt(event->position()));
+  }
+}
+
+void PlainEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+    // The X11 selection is pasted where the caret is, as the line edit does.
+    deselect();
+    Paste(QClipboard::Selection);
+  } else if (!HoldsLongText()) {
+    QLineEdit::mouseReleaseEvent(event);
+  } else if (event->button() == Qt::LeftButton) {
+    dragAnchor_ = -1;
+    if (clipboard->supportsSelection() && hasSelectedText()) clipboard->setText(selectedText(), QClipboard::Selection);
+  }
+}
+
+void PlainEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!HoldsLongText() || event->button() != Qt::LeftButton) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    return;
+  }
+  const qsizetype at = PositionAt(event->position());
+  Select(WordBoundary(std::min(at + 1, text().size()), -1), WordBoundary(at, 1));
+}
+
+void PlainEdit::dropEvent(QDropEvent* event) {
+  const QString dropped = event->mimeData()->text();
+  if (isReadOnly() || dropped.isEmpty() || (!HoldsLongText() && !WouldBeLong(dropped))) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  // Into a long text, at the caret: following the pointer would scroll the
+  // shown part under it.
+  const qsizetype at = HoldsLongText() ? cursorPosition() : cursorPositionAt(event->position().toPoint());
+  ReplaceRange(at, at, dropped);
+  event->acceptProposedAction();
+}
+
+void PlainEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (!HoldsLongText()) {
+    QLineEdit::dragMoveEvent(event);
+  } else if (event->mimeData()->hasText() && !isReadOnly()) {
+    event->acceptProposedAction();
+  }
+}
+
+QMenu* PlainEdit::EditMenu() {
+  QMenu* menu = createStandardContextMenu();
+  // The line edit's own menu, its editing commands routed through this field.
+  const struct {
+    const char* text;
+    std::function<void()> run;
+    bool enabled;
+  } commands[] = {
+      {"&Undo", [this] { Undo(); }, CanUndo()},
+      {"&Redo", [this] { Redo(); }, CanRedo()},
+      {"Cu&t", [this] {
+         if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
+         ReplaceSelection(QString());
+       }, hasSelectedText() && !isReadOnly()},
+      {"&Copy", [this] { QGuiApplication::clipboard()->setText(selectedText()); }, hasSelectedText()},
+      {"&Paste", [this] { Paste(QClipboard::Clipboard); }, !isReadOnly()},
+      {"Delete", [this] { ReplaceSelection(QString()); }, hasSelectedText() && !isReadOnly()},
+      {"Select All", [this] { Select(0, text().size()); }, !text().isEmpty()},
+  };
+  for (QAction* action : menu->actions()) {
+    for (const auto& c : commands) {
+      if (!action->text().startsWith(QLineEdit::tr(c.text))) continue;
+      disconnect(action, &QAction::triggered, nullptr, nullptr);
+      connect(action, &QAction::triggered, this, c.run);
+      if (QByteArrayView(c.text) != "&Paste") action->setEnabled(c.enabled);
+    }
+  }
+  return menu;
+}
+
+void PlainEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = EditMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}

@@ -1,0 +1,109 @@
+// The window's text field: a single-line edit with a plain 1-pixel line
+// border, on the palette's ground for text, that stays quick with a pasted
+// megabyte in it.
+#pragma once
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointF>
+#include <QRectF>
+#include <vector>
+
+class QMenu;
+
+// The line edit lays its whole text out again on every change and every
+// paint, and keeps an undo step per character: a pasted megabyte costs
+// seconds per key and hundreds of megabytes of history. Past
+// kLongTextCharacters the field therefore still holds the whole text but
+// edits and draws it itself: the line edit shows nothing of it (its layout
+// stays empty), every change is one replacement with one undo step, and
+// only the caret's neighbourhood is measured and drawn. Shorter texts are
+// edited and drawn by the line edit as always.
+class PlainEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  // A few pages of digits: far beyond any number typed by hand, and short
+  // enough that laying it out takes well under a millisecond.
+  static constexpr qsizetype kLongTextCharacters = 4096;
+
+  explicit PlainEdit(QWidget* parent);
+
+  // True while the field edits and draws its text itself.
+  bool HoldsLongText() const { return echoMode() == QLineEdit::NoEcho; }
+
+  // The characters from `from` to `to` become `with`, with the caret after
+  // them: how pasting, dropping, input methods and screen readers change
+  // the text, undoably.
+  void ReplaceRange(qsizetype from, qsizetype to, const QString& with);
+  // The selection, or nothing at the caret, becomes `with`.
+  void ReplaceSelection(const QString& with);
+  void Paste(QClipboard::Mode mode);
+  void Undo();
+  void Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The field's context menu; its commands go through the functions above.
+  QMenu* EditMenu();
+
+  // In the field's coordinates: the box of the character at `position` (an
+  // empty box when it is out of sight), and the caret position nearest to `point`.
+  QRectF CharacterBox(qsizetype position) const;
+  qsizetype PositionAt(QPointF point) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // One change of a long text: what was replaced at `at`, how long its
+  // replacement is, and where the selection was before. The replacement
+  // itself is kept once the change is undone: until then it is in the text,
+  // and a reference to it would make the next key copy the whole text.
+  struct Step {
+    qsizetype at;
+    QString removed;
+    qsizetype insertedLength;
+    QString inserted;
+    qsizetype anchorBefore, caretBefore;
+  };
+  // What the field draws of a long text: `text` from position `from`, its
+  // first character's left edge at `left`.
+  struct Shown {
+    qsizetype from;
+    QString text;
+    qreal left;
+  };
+
+  Shown ShownPart() const;
+  void PaintAroundCaret();
+  void Apply(qsizetype at, qsizetype length, const QString& with);
+  void ShowLongText(bool on);
+  void Select(qsizetype anchor, qsizetype caret);
+  qsizetype Anchor() const;
+  void DeleteSelectionOr(qsizetype to);
+  bool LongTextKey(QKeyEvent* event);
+  qsizetype WordBoundary(qsizetype from, int direction) const;
+  bool WouldBeLong(const QString& inserted) const;
+
+  std::vector<Step> undo_, redo_;
+  // Set while this field changes its own text, or has the line edit undo or
+  // redo: the change keeps both histories.
+  bool keepingHistory_ = false;
+  bool edited_ = false;
+  qsizetype dragAnchor_ = -1;
+  // Where the caret of a long text was last drawn (nowhere yet: -1).
+  struct {
+    qsizetype position = -1;
+    qreal x = 0;
+  } drawnAt_;
+};
