@@ -399,6 +399,12 @@ void PlainEdit::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
+  // As the line edit does after each key it uses: the X11 selection holds
+  // what is selected.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (HoldsLongText() && clipboard->supportsSelection() && hasSelectedText()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  }
   event->accept();
 }
 

@@ -2,7 +2,8 @@
 # The real program on a real X server (Xvfb, xcb platform): it maps a 491 × 220
 # window titled "Velmora" with a fixed size, takes "37" from real key events,
 # converts on a real click, and shows the result in the watt field, read back
-# through the X primary selection as a user selecting it would produce it.
+# through the X primary selection as a user selecting it would produce it;
+# a pasted megabyte is kept whole and converts to the error box.
 # Without any display it says so in one line and exits non-zero.
 set -euo pipefail
 velmora=$1
@@ -64,6 +65,24 @@ sleep 0.5
 [[ $(read_field 140 112) == 2 ]] || fail "Ctrl+V pasted into the watt input"
 [[ $(read_field 390 112) == 33.0102999566398 ]] || fail "dBm result after the lower arrow"
 echo "ok: Ctrl+V dropped, lower arrow converted 2 W"
+
+# A megabyte pasted with a real Shift+Insert stays whole in the field (read
+# back through the primary selection), and converting it ends in the error
+# box, which Return dismisses.
+{ head -c 999999 /dev/zero | tr '\0' 1; printf -- -; } | xclip -selection clipboard
+xdotool mousemove --window "$wid" 140 72 click 1    # the dBm input
+xdotool key Home shift+End Delete shift+Insert
+pasted=$(read_field 140 72 | wc -c)
+[[ $pasted == 1000000 ]] || fail "after a 1 MB paste the dBm input holds $pasted characters"
+xdotool key ctrl+Return
+windows() { xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | wc -l; }
+for _ in $(seq 100); do [[ $(windows) -ge 2 ]] && break; sleep 0.05; done
+[[ $(windows) -ge 2 ]] || fail "no error box after converting the pasted megabyte"
+xdotool key Return
+for _ in $(seq 100); do [[ $(windows) -le 1 ]] && break; sleep 0.05; done
+[[ $(windows) -le 1 ]] || fail "the error box stayed after Return"
+[[ $(read_field 140 72 | wc -c) == 1000000 ]] || fail "the pasted megabyte changed after the box"
+echo "ok: a 1 MB paste kept whole, converted to the error box, dismissed"
 
 # Under a decimal-comma locale (compiled here into a private folder) a
 # typed "," is the separator, and the result shows one.
