@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The window as a screen reader reads it, through AT-SPI: the roles, the
 Chinese names and descriptions, the fields labelled by the labels beside them,
-the buttons' Press action, and Ctrl+Return converting from the keyboard.
+the buttons' Press action, a long text read and edited whole, and Ctrl+Return
+converting from the keyboard.
 Run by atspi_test.sh inside a D-Bus session with the accessibility bus."""
 import subprocess
 import sys
@@ -108,6 +109,19 @@ try:
     check("watt result after Press", text_of(by_name["Dbw 结果"]), "5.01187233627272")
     check("dBm result after Press", text_of(by_name["Dbm 结果"]), "36.9897000433602")
 
+    # A long text, which the field draws itself, is read and edited whole,
+    # and the field is not taken for a password field.
+    long_text = "1" * 100000
+    watt_in.queryEditableText().setTextContents(long_text)
+    time.sleep(0.3)
+    check("long text length", watt_in.queryText().characterCount, len(long_text))
+    check("long text whole", text_of(watt_in) == long_text, True)
+    check("long text role", watt_in.getRoleName(), "text")
+    watt_in.queryEditableText().insertText(0, "-", 1)
+    time.sleep(0.3)
+    check("long text after an insertion", text_of(watt_in)[:3], "-11")
+    check("long text length after an insertion", watt_in.queryText().characterCount, len(long_text) + 1)
+
     # Ctrl+Return in a field, from the keyboard.
     by_name["清除"].queryAction().doAction(0)
     time.sleep(0.3)
@@ -127,5 +141,5 @@ finally:
 
 for f in failures:
     print("FAIL:", f)
-print("ok: roles, names, labels, actions and Ctrl+Return" if not failures else "")
+print("ok: roles, names, labels, actions, a long text and Ctrl+Return" if not failures else "")
 sys.exit(1 if failures else 0)
