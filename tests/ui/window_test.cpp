@@ -242,6 +242,12 @@ class WindowTest : public QObject {
     }
     // The Chinese captions have glyphs in the resolved font.
     QVERIFY(QFontMetrics(form->SpeedButton3->font()).inFont(QChar(0x8F6C)));
+    // Making a window leaves the application's font (that of the boxes and
+    // menus) as it was.
+    const QFont before = QApplication::font();
+    { Tfrm_Velmora another; }
+    QCOMPARE(QApplication::font(), before);
+    QVERIFY(QApplication::font().family() != form->font().family());
   }
 
   void nothingButTheEditsTakesFocus() {
