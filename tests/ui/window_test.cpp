@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -726,6 +727,56 @@ class WindowTest : public QObject {
     QCOMPARE(edit->text(), expected);
     QCOMPARE(edit->cursorPosition(), caret);
     QCOMPARE(edit->HoldsLongText(), drawnByTheField);
+  }
+
+  void longTextHistoryMatchesPlainStrings_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("seed 1") << 1u;
+    QTest::newRow("seed 2") << 2u;
+    QTest::newRow("seed 3") << 3u;
+  }
+
+  // Random replacements, undos and redos of a long text, against the same
+  // steps on plain strings: the text after each step, and the caret after
+  // each replacement.
+  void longTextHistoryMatchesPlainStrings() {
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const qsizetype limit = PlainEdit::kLongTextCharacters;
+    QString text(limit + 2000, QChar('1'));
+    QStringList undone, redone;  // earlier texts, and texts undone
+    PlainEdit* edit = form->Edt_W_WtoM;
+    edit->setText(text);
+    QVERIFY(edit->HoldsLongText());
+    for (int step = 0; step < 300; ++step) {
+      const int kind = random.bounded(4);
+      if (kind == 0) {
+        edit->Undo();
+        if (!undone.isEmpty()) {
+          redone << text;
+          text = undone.takeLast();
+        }
+      } else if (kind == 1) {
+        edit->Redo();
+        if (!redone.isEmpty()) {
+          undone << text;
+          text = redone.takeLast();
+        }
+      } else {
+        // The text stays long: at most what it has beyond the limit goes.
+        const qsizetype from = random.bounded(int(text.size() + 1));
+        const qsizetype removed = random.bounded(int(std::min<qsizetype>(text.size() - from, text.size() - limit - 1) + 1));
+        const QString with = QString::number(random.generate()).left(random.bounded(6));
+        undone << text;
+        redone.clear();
+        text.replace(from, removed, with);
+        edit->ReplaceRange(from, from + removed, with);
+        QCOMPARE(edit->cursorPosition(), int(from + with.size()));
+      }
+      QVERIFY(edit->HoldsLongText());
+      QCOMPARE(edit->text().size(), text.size());
+      QCOMPARE(edit->text(), text);
+    }
   }
 
   void clickInALongTextPlacesTheCaretThere() {
