@@ -114,13 +114,15 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   // A line edit lays its empty text out once in the application's font
   // before it takes its own. While the fields are made, their font is the
   // application's, so that start-up sets up no font the window never shows.
-  const QFont applicationFont = QApplication::font();
-  QApplication::setFont(font());
+  // The application-wide font alone: the desktop's fonts for boxes, menus
+  // and hints stay (QApplication::setFont would drop them).
+  const QFont applicationFont = QGuiApplication::font();
+  QGuiApplication::setFont(font());
   Edt_M_MtoW = edit("Edt_M_MtoW", 67, 63, 153);
   Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145);
   Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153);
   Edt_M_WtoM = edit("Edt_M_WtoM", 323, 103, 145);
-  QApplication::setFont(applicationFont);
+  QGuiApplication::setFont(applicationFont);
   setTabOrder(Edt_M_MtoW, Edt_W_MtoW);
   setTabOrder(Edt_W_MtoW, Edt_W_WtoM);
   setTabOrder(Edt_W_WtoM, Edt_M_WtoM);

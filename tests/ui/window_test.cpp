@@ -243,12 +243,16 @@ class WindowTest : public QObject {
     }
     // The Chinese captions have glyphs in the resolved font.
     QVERIFY(QFontMetrics(form->SpeedButton3->font()).inFont(QChar(0x8F6C)));
-    // Making a window leaves the application's font (that of the boxes and
-    // menus) as it was.
+    // Making a window leaves the application's fonts (those of the boxes,
+    // menus and hints, a desktop's own among them) as they were.
+    QFont menus("Liberation Serif", 17);
+    QApplication::setFont(menus, "QMenu");
     const QFont before = QApplication::font();
     { Tfrm_Velmora another; }
     QCOMPARE(QApplication::font(), before);
     QVERIFY(QApplication::font().family() != form->font().family());
+    QCOMPARE(QApplication::font("QMenu"), menus);
+    QApplication::setFont(before);
   }
 
   void nothingButTheEditsTakesFocus() {
