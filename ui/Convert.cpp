@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -122,7 +123,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145);
   Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153);
   Edt_M_WtoM = edit("Edt_M_WtoM", 323, 103, 145);
-  QGuiApplication::setFont(applicationFont);
+  QGuiApplication::setFont(applicationFont);  // see changeEvent
   setTabOrder(Edt_M_MtoW, Edt_W_MtoW);
   setTabOrder(Edt_W_MtoW, Edt_W_WtoM);
   setTabOrder(Edt_W_WtoM, Edt_M_WtoM);
@@ -236,4 +237,14 @@ bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {
     return Edt_M_MtoWKeyPress(watched, event);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void Tfrm_Velmora::changeEvent(QEvent* event) {
+  // An application font once set no longer follows the desktop's (the
+  // fields set and restored it at start-up): a new desktop theme brings its
+  // font for the boxes and menus to come, as it would otherwise.
+  if (event->type() == QEvent::ThemeChange) {
+    QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  }
+  QWidget::changeEvent(event);
 }

@@ -6,6 +6,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,11 @@ class WindowTest : public QObject {
     QVERIFY(QApplication::font().family() != form->font().family());
     QCOMPARE(QApplication::font("QMenu"), menus);
     QApplication::setFont(before);
+    // A new desktop theme brings its font, as to any program.
+    QGuiApplication::setFont(QFont("Liberation Serif", 17));
+    QEvent themeChange(QEvent::ThemeChange);
+    QApplication::sendEvent(form, &themeChange);
+    QCOMPARE(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
   }
 
   void nothingButTheEditsTakesFocus() {
