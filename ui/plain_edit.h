@@ -24,7 +24,8 @@ class PlainEdit : public QLineEdit {
 
  public:
   // A few pages of digits: far beyond any number typed by hand, and short
-  // enough that laying it out takes well under a millisecond.
+  // enough that the line edit lays it out in about a millisecond (a pasted
+  // megabyte took some 300).
   static constexpr qsizetype kLongTextCharacters = 4096;
 
   explicit PlainEdit(QWidget* parent);
