@@ -74,6 +74,9 @@ void PlainEdit::paintEvent(QPaintEvent* event) {
   p.fillRect(QRectF(w - 1, 0, 1, h), line);
 }
 
+// Where the text is drawn: inside the border and the margins.
+QRect PlainEdit::TextArea() const { return contentsRect().marginsRemoved(textMargins()); }
+
 // The part of a long text around the caret. The text stays where it was
 // last drawn, as the line edit keeps it, and scrolls only as far as it takes
 // to keep the caret in view.
@@ -83,7 +86,7 @@ PlainEdit::Shown PlainEdit::ShownPart() const {
   const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
   const qsizetype to = std::min(whole.size(), caret + kDrawnAroundCaret);
   QString shown = whole.mid(from, to - from);
-  const QRect area = contentsRect().marginsRemoved(textMargins());
+  const QRect area = TextArea();
   const QFontMetricsF metrics(font());
   auto advance = [&](qsizetype position) { return metrics.horizontalAdvance(shown.left(position - from)); };
   const qreal caretX = advance(caret);
@@ -106,7 +109,7 @@ void PlainEdit::PaintAroundCaret() {
   const QPalette& pal = palette();
   p.fillRect(rect(), pal.color(QPalette::Base));
   const Shown shown = ShownPart();
-  const QRect area = contentsRect().marginsRemoved(textMargins());
+  const QRect area = TextArea();
   const QFontMetricsF metrics(font());
   auto x = [&](qsizetype position) {
     return shown.left +
@@ -135,7 +138,7 @@ QRectF PlainEdit::CharacterBox(qsizetype position) const {
   const QString whole = text();
   if (position < 0 || position >= whole.size()) return {};
   const QFontMetricsF metrics(font());
-  const QRect area = contentsRect().marginsRemoved(textMargins());
+  const QRect area = TextArea();
   qreal left;
   if (HoldsLongText()) {
     const Shown shown = ShownPart();
@@ -258,6 +261,17 @@ void PlainEdit::Redo() {
   undo_.push_back(std::move(step));
 }
 
+void PlainEdit::CopySelection(QClipboard::Mode mode) const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
+  clipboard->setText(selectedText(), mode);
+}
+
+void PlainEdit::Cut() {
+  CopySelection(QClipboard::Clipboard);
+  if (!isReadOnly()) ReplaceSelection(QString());
+}
+
 void PlainEdit::Paste(QClipboard::Mode mode) {
   if (isReadOnly()) return;
   ReplaceSelection(QGuiApplication::clipboard()->text(mode));
@@ -353,9 +367,10 @@ bool PlainEdit::LongTextKey(QKeyEvent* event) {
   }
   if (event->matches(QKeySequence::SelectAll)) {
     Select(0, size);
-  } else if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-    if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
-    if (event->matches(QKeySequence::Cut) && !isReadOnly()) ReplaceSelection(QString());
+  } else if (event->matches(QKeySequence::Copy)) {
+    CopySelection(QClipboard::Clipboard);
+  } else if (event->matches(QKeySequence::Cut)) {
+    Cut();
   } else if (isReadOnly()) {
     return false;
   } else if (event->matches(QKeySequence::Delete)) {
@@ -401,10 +416,7 @@ void PlainEdit::keyPressEvent(QKeyEvent* event) {
   }
   // As the line edit does after each key it uses: the X11 selection holds
   // what is selected.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HoldsLongText() && clipboard->supportsSelection() && hasSelectedText()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
-  }
+  if (HoldsLongText()) CopySelection(QClipboard::Selection);
   event->accept();
 }
 
@@ -437,8 +449,8 @@ void PlainEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlainEdit::mouseReleaseEvent(QMouseEvent* event) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+      !isReadOnly()) {
     // The X11 selection is pasted where the caret is, as the line edit does.
     deselect();
     Paste(QClipboard::Selection);
@@ -446,7 +458,7 @@ void PlainEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
   } else if (event->button() == Qt::LeftButton) {
     dragAnchor_ = -1;
-    if (clipboard->supportsSelection() && hasSelectedText()) clipboard->setText(selectedText(), QClipboard::Selection);
+    CopySelection(QClipboard::Selection);
   }
 }
 
@@ -490,11 +502,8 @@ QMenu* PlainEdit::EditMenu() {
   } commands[] = {
       {"&Undo", [this] { Undo(); }, CanUndo()},
       {"&Redo", [this] { Redo(); }, CanRedo()},
-      {"Cu&t", [this] {
-         if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
-         ReplaceSelection(QString());
-       }, hasSelectedText() && !isReadOnly()},
-      {"&Copy", [this] { QGuiApplication::clipboard()->setText(selectedText()); }, hasSelectedText()},
+      {"Cu&t", [this] { Cut(); }, hasSelectedText() && !isReadOnly()},
+      {"&Copy", [this] { CopySelection(QClipboard::Clipboard); }, hasSelectedText()},
       {"&Paste", [this] { Paste(QClipboard::Clipboard); }, !isReadOnly()},
       {"Delete", [this] { ReplaceSelection(QString()); }, hasSelectedText() && !isReadOnly()},
       {"Select All", [this] { Select(0, text().size()); }, !text().isEmpty()},

@@ -39,6 +39,9 @@ class PlainEdit : public QLineEdit {
   void ReplaceRange(qsizetype from, qsizetype to, const QString& with);
   // The selection, or nothing at the caret, becomes `with`.
   void ReplaceSelection(const QString& with);
+  // The selection, if any, into the clipboard or the X11 selection.
+  void CopySelection(QClipboard::Mode mode) const;
+  void Cut();
   void Paste(QClipboard::Mode mode);
   void Undo();
   void Redo();
@@ -85,6 +88,7 @@ class PlainEdit : public QLineEdit {
     qreal left;
   };
 
+  QRect TextArea() const;
   Shown ShownPart() const;
   void PaintAroundCaret();
   void Apply(qsizetype at, qsizetype length, const QString& with);

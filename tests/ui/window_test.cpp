@@ -115,6 +115,14 @@ const Control kControls[] = {
     {"Edt_W_WtoM", 67, 103, 153, 19},  {"Edt_M_WtoM", 323, 103, 145, 19},
 };
 
+// The command of an edit menu whose text starts with `text`, or null.
+QAction* MenuCommand(const QMenu& menu, const QString& text) {
+  for (QAction* a : menu.actions()) {
+    if (a->text().startsWith(text)) return a;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -490,10 +498,7 @@ class WindowTest : public QObject {
     e->end(false);
     QApplication::clipboard()->setText("abc ,+");
     std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
-    QAction* paste = nullptr;
-    for (QAction* a : menu->actions()) {
-      if (a->text().startsWith("&Paste")) paste = a;
-    }
+    QAction* paste = MenuCommand(*menu, "&Paste");
     QVERIFY(paste);
     paste->trigger();
     QCOMPARE(e->text(), QString("1abc ,+"));
@@ -649,9 +654,9 @@ class WindowTest : public QObject {
     QVERIFY(accessible->editableTextInterface());
     edit->selectAll();
     std::unique_ptr<QMenu> menu(static_cast<PlainEdit*>(edit)->EditMenu());
-    for (QAction* a : menu->actions()) {
-      if (a->text().startsWith("&Copy")) a->trigger();
-    }
+    QAction* copy = MenuCommand(*menu, "&Copy");
+    QVERIFY(copy);
+    copy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), pasted);
   }
 
@@ -722,10 +727,7 @@ class WindowTest : public QObject {
         QApplication::sendEvent(edit, &commit);
       } else if (action.startsWith("menu:")) {
         std::unique_ptr<QMenu> menu(edit->EditMenu());
-        QAction* command = nullptr;
-        for (QAction* a : menu->actions()) {
-          if (a->text().startsWith(action.mid(5))) command = a;
-        }
+        QAction* command = MenuCommand(*menu, action.mid(5));
         QVERIFY2(command && command->isEnabled(), qPrintable(action));
         command->trigger();
       } else {
