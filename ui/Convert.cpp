@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
+#include "accessibility.h"
 #include "conversion_command.h"
 #include "embedded_images.h"
 #include "key_filter.h"
@@ -30,6 +34,14 @@ class WindowFields : public velmora::ConversionView {
   std::string FieldText(FieldId field) override { return Edit(field)->text().toStdString(); }
   void SetFieldText(FieldId field, const std::string& text) override {
     Edit(field)->setText(QString::fromStdString(text));
+    if (std::find(written_.begin(), written_.end(), field) == written_.end()) written_.push_back(field);
+  }
+  // Screen readers hear each field the run wrote, by its name, with its
+  // value: the keyboard stays in the field it was in.
+  void AnnounceWritten() const {
+    QStringList news;
+    for (FieldId field : written_) news << Edit(field)->accessibleName() + ' ' + Edit(field)->text();
+    if (!news.isEmpty()) Announce(&form_, news.join(QStringLiteral("，")));
   }
   void ShowMessage(const std::string& text) override {
     ShowUserMessage(&form_, QString::fromStdString(text));
@@ -46,6 +58,7 @@ class WindowFields : public velmora::ConversionView {
     return form_.Edt_M_MtoW;
   }
   Tfrm_Velmora& form_;
+  std::vector<FieldId> written_;
 };
 
 // The logo at scale 1 and at each ratio the build renders it at.
@@ -186,10 +199,9 @@ void Tfrm_Velmora::DescribeForScreenReaders() {
 }
 
 void Tfrm_Velmora::SpeedButton3Click(QObject*) {
-  RunGuardedHandler(this, [this] {
-    WindowFields fields(*this);
-    velmora::RunConversion(fields, separator_);
-  });
+  WindowFields fields(*this);
+  RunGuardedHandler(this, [&] { velmora::RunConversion(fields, separator_); });
+  fields.AnnounceWritten();
 }
 
 void Tfrm_Velmora::SpeedButton4Click(QObject*) {

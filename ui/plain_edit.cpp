@@ -1,5 +1,6 @@
 #include "plain_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -22,6 +23,48 @@ constexpr qsizetype kDrawnAroundCaret = 512;
 // The line edit's caret rectangle reaches this far left of the caret line
 // (it is widened for input methods).
 constexpr int kCaretRectangleMargin = 5;
+
+// While it lives, the line edit's own accessibility events about the text of
+// `field` are held back: for a long text each would carry all of it, twice
+// per key (the text let go of, then the text set). The field tells screen
+// readers of the change itself. Every other event goes on as usual.
+class QuietTextEvents {
+ public:
+  explicit QuietTextEvents(const QObject* field) {
+    field_ = field;
+    previous_ = QAccessible::installUpdateHandler(&Deliver);
+  }
+  ~QuietTextEvents() {
+    QAccessible::installUpdateHandler(previous_);
+    field_ = nullptr;
+  }
+  QuietTextEvents(const QuietTextEvents&) = delete;
+  QuietTextEvents& operator=(const QuietTextEvents&) = delete;
+
+ private:
+  static void Deliver(QAccessibleEvent* event) {
+    switch (event->type()) {
+      case QAccessible::TextInserted:
+      case QAccessible::TextRemoved:
+      case QAccessible::TextUpdated:
+      case QAccessible::TextCaretMoved:
+        if (event->object() == field_) return;
+        break;
+      default:
+        break;
+    }
+    if (previous_) {
+      previous_(event);
+      return;
+    }
+    // The toolkit delivers an event itself while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&Deliver);
+  }
+  static inline const QObject* field_ = nullptr;
+  static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
 
 }  // namespace
 
@@ -189,12 +232,14 @@ void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) 
   }
   undo_.push_back({from, text().mid(from, to - from), with.size(), QString(), Anchor(), cursorPosition()});
   redo_.clear();
-  Apply(from, to - from, with);
+  Apply(from, undo_.back().removed, with);
   setCursorPosition(int(from + with.size()));
 }
 
-void PlainEdit::Apply(qsizetype at, qsizetype length, const QString& with) {
+void PlainEdit::Apply(qsizetype at, const QString& removed, const QString& with) {
   QString changed = text();
+  const qsizetype length = removed.size();
+  QuietTextEvents quiet(this);
   keepingHistory_ = true;
   if (length == changed.size()) {
     changed = with;  // the whole text: nothing to copy
@@ -212,6 +257,25 @@ void PlainEdit::Apply(qsizetype at, qsizetype length, const QString& with) {
   setText(changed);
   if (!isLong) ShowLongText(false);
   keepingHistory_ = false;
+  TellScreenReaders(at, removed, with);
+}
+
+// Screen readers hear of the replaced characters only.
+void PlainEdit::TellScreenReaders(qsizetype at, const QString& removed, const QString& inserted) {
+  const int caret = int(at + inserted.size());
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, int(at), inserted);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, int(at), removed);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(this, int(at), removed, inserted);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void PlainEdit::ShowLongText(bool on) {
@@ -239,7 +303,7 @@ void PlainEdit::Undo() {
   Step step = std::move(undo_.back());
   undo_.pop_back();
   step.inserted = text().mid(step.at, step.insertedLength);
-  Apply(step.at, step.insertedLength, step.removed);
+  Apply(step.at, step.inserted, step.removed);
   Select(step.anchorBefore, step.caretBefore);
   redo_.push_back(std::move(step));
 }
@@ -255,7 +319,7 @@ void PlainEdit::Redo() {
   }
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  Apply(step.at, step.removed.size(), step.inserted);
+  Apply(step.at, step.removed, step.inserted);
   setCursorPosition(int(step.at + step.insertedLength));
   step.inserted.clear();
   undo_.push_back(std::move(step));

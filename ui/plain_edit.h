@@ -91,7 +91,9 @@ class PlainEdit : public QLineEdit {
   QRect TextArea() const;
   Shown ShownPart() const;
   void PaintAroundCaret();
-  void Apply(qsizetype at, qsizetype length, const QString& with);
+  // `removed`, the characters at `at`, become `with`.
+  void Apply(qsizetype at, const QString& removed, const QString& with);
+  void TellScreenReaders(qsizetype at, const QString& removed, const QString& inserted);
   void ShowLongText(bool on);
   void Select(qsizetype anchor, qsizetype caret);
   qsizetype Anchor() const;

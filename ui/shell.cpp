@@ -117,15 +117,27 @@ class MessageBox : public QDialog {
     label->setProperty("message", text);
     const int width = std::min(label->sizeHint().width(), maxWidth);
     const int height = label->heightForWidth(width);
-    auto* area = new QScrollArea(this);
-    area->setObjectName("messageArea");
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(label);
-    area->viewport()->setBackgroundRole(QPalette::Window);
-    const int scrollBar = height > maxHeight ? area->verticalScrollBar()->sizeHint().width() : 0;
-    area->setFixedSize(width + scrollBar, std::min(height, maxHeight));
+    // Screen readers announce an alert with the labels in it, but read no
+    // label inside a scrolled area; they add its description after the
+    // labels. A message that fits is a label of the box itself; the whole
+    // message is the box's description only where that label does not
+    // hold it all (read twice otherwise).
+    MakeAlert(this);
+    if (shown != text || height > maxHeight) setAccessibleDescription(text);
+    QWidget* message = label;
+    if (height <= maxHeight) {
+      label->setFixedSize(width, height);
+    } else {
+      auto* area = new QScrollArea(this);
+      area->setObjectName("messageArea");
+      area->setFrameShape(QFrame::NoFrame);
+      area->setWidgetResizable(true);
+      area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      area->setWidget(label);
+      area->viewport()->setBackgroundRole(QPalette::Window);
+      area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), maxHeight);
+      message = area;
+    }
 
     auto* row = new QHBoxLayout;
     row->setSpacing(kIconGap);
@@ -137,9 +149,12 @@ class MessageBox : public QDialog {
       iconLabel->setAlignment(Qt::AlignTop);
       row->addWidget(iconLabel, 0, Qt::AlignTop);
     }
-    row->addWidget(area);
+    row->addWidget(message);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
+    // The box opens with the keyboard on "OK", which screen readers name,
+    // not on the scrolled message.
+    ok->setFocus(Qt::OtherFocusReason);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

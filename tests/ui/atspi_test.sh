@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The accessibility test: the window program on Xvfb inside openbox, in a
-# private D-Bus session with the AT-SPI bus, read by atspi_test.py.
-#   atspi_test.sh VELMORA SITE_ADDRESS
+# An accessibility test: the window program on Xvfb inside openbox, in a
+# private D-Bus session with the AT-SPI bus, read by one of the Python
+# scripts beside this one.
+#   atspi_test.sh SCRIPT VELMORA [ARGUMENTS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ -z "${VELMORA_IN_SESSION:-}" ]]; then
@@ -13,4 +14,6 @@ trap 'kill $launcher 2>/dev/null' EXIT
 sleep 1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C
 # Debian's own interpreter, which has python3-pyatspi.
-/usr/bin/python3 "$here/atspi_test.py" "$@"
+script=$1
+shift
+/usr/bin/python3 "$here/$script" "$@"

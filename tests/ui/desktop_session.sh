@@ -58,7 +58,9 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 case $wm in
   "") ;;
   openbox) openbox --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
-  xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & wm_pid=$! ;;
+  # xfwm4 keeps its settings in xfconf, which it reaches over a session bus
+  # (without one it exits at once): a private bus of its own.
+  xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & wm_pid=$! ;;
   metacity) metacity --no-composite --sm-disable >/dev/null 2>&1 & wm_pid=$! ;;
   *) echo "desktop_session: unknown window manager $wm" >&2; exit 64 ;;
 esac

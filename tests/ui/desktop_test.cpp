@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -384,10 +385,19 @@ class DesktopTest : public QObject {
     const QRect screen = DeviceRect(QGuiApplication::primaryScreen()->geometry(), ratio);
     QRect frame;
     QImage boxCaption;
+    bool messageWhole = false;
     WithBox(watts, [&](QWidget* box) {
       frame = XPlaceOf(box).frame();
       boxCaption = Caption(TitleBar(box));
+      // Every line of the message is in sight, or it scrolls because it is
+      // taller than half the screen.
+      const auto* label = box->findChild<QLabel*>("message");
+      messageWhole = label && label->height() >= label->heightForWidth(label->width());
+      for (const QScrollBar* bar : box->findChildren<QScrollBar*>()) {
+        if (bar->isVisible()) messageWhole &= label->height() > box->screen()->geometry().height() / 2;
+      }
     });
+    QVERIFY2(messageWhole, "the message is cut, or scrolls although it would fit");
     QVERIFY2(screen.contains(frame), qPrintable(QDebug::toString(frame)));
     QVERIFY2((frame.center() - screen.center()).manhattanLength() <= 2 * 2, qPrintable(QDebug::toString(frame)));
     QVERIFY(mainCaption.width() > 10);

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,9 +39,17 @@ struct BoxSeen {
   QStringList buttons;
   bool okIsDefault = false;
   QRect geometry;
-  int labelMaximumWidth = 0;
+  int labelWidth = 0;
   int minimumWidth = 0, captionRoom = 0;
   QWidget* focusUnderBox = nullptr;
+  // As screen readers have the box: its role, its description, the name of
+  // what has the keyboard, and whether the message is in a scrolled area
+  // (whose labels they do not read).
+  QAccessible::Role role = QAccessible::NoRole;
+  QString description, focusName;
+  bool messageScrolls = false;
+  // The message's label is tall enough for all of its lines.
+  bool messageWhole = false;
 };
 
 // Polls for modal boxes, records each one and closes it with `closeKey`
@@ -70,11 +79,19 @@ class BoxWatcher : public QObject {
       s.text = label->accessibleDescription().isEmpty() ? label->accessibleName()
                                                         : label->accessibleDescription();
       s.shown = label->text().remove(QChar(0x200B));
-      s.labelMaximumWidth = label->maximumWidth();
+      s.labelWidth = label->width();
+      s.messageWhole = label->height() >= label->heightForWidth(label->width());
     }
     s.icon = box->findChild<QLabel*>("icon") ? QMessageBox::Critical : QMessageBox::NoIcon;
     s.minimumWidth = box->minimumWidth();
     s.captionRoom = CaptionRoom(*box);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    s.role = accessible->role();
+    s.description = accessible->text(QAccessible::Description);
+    if (QWidget* focus = box->focusWidget()) {
+      s.focusName = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
+    }
+    s.messageScrolls = box->findChild<QScrollArea*>() != nullptr;
     seen << s;
     if (close_) {
       close_(box);
@@ -558,10 +575,17 @@ class WindowTest : public QObject {
       QCOMPARE(box.title, QString("Velmora"));
       QCOMPARE(box.buttons, QStringList{"OK"});
       QVERIFY(box.okIsDefault);
+      // Announced as an alert with its message, a label of its own (read
+      // once: no description repeats it), the keyboard on "OK".
+      QCOMPARE(box.role, QAccessible::AlertMessage);
+      QVERIFY(!box.messageScrolls);
+      QVERIFY(box.messageWhole);
+      QCOMPARE(box.description, QString());
+      QCOMPARE(box.focusName, QString("OK"));
       if (i < messages.size()) {
         QCOMPARE(box.text, messages[i]);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.labelMaximumWidth, 1024 / 2);
+        QVERIFY(box.labelWidth <= 1024 / 2);
         QVERIFY(qAbs(box.geometry.center().x() - 512) <= 1);
         QVERIFY(qAbs(box.geometry.center().y() - 384) <= 1);
       } else {
@@ -579,24 +603,32 @@ class WindowTest : public QObject {
   void boxesFitTheScreenAndTheirCaption_data() {
     QTest::addColumn<QString>("watts");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened");
     const QString longText(100000, QChar('7'));
-    QTest::newRow("user message") << "-1" << "Dbw 不能为负数";
+    QTest::newRow("user message") << "-1" << "Dbw 不能为负数" << false;
     QTest::newRow("error, 100,000 characters")
-        << "1" + longText << "'1" + longText + "' is not a valid floating point value.";
+        << "1" + longText << "'1" + longText + "' is not a valid floating point value." << true;
     QTest::newRow("error, 300 words") << QString("ab ").repeated(300)
-                                      << "'" + QString("ab ").repeated(300) + "' is not a valid floating point value.";
+                                      << "'" + QString("ab ").repeated(300) + "' is not a valid floating point value."
+                                      << false;
   }
 
   void boxesFitTheScreenAndTheirCaption() {
     QFETCH(QString, watts);
     QFETCH(QString, text);
+    QFETCH(bool, shortened);
     setFields("", watts);
     BoxWatcher watcher;
     click(form->SpeedButton3);
     QTRY_COMPARE(watcher.seen.size(), 1);
     const BoxSeen& box = watcher.seen[0];
-    // What a screen reader reads is the whole message.
+    // What a screen reader reads is the whole message: the label's text, or
+    // the box's description where the box shows it shortened.
     QCOMPARE(box.text, text);
+    QCOMPARE(box.description, shortened ? text : QString());
+    QVERIFY(box.messageWhole);
+    QCOMPARE(box.role, QAccessible::AlertMessage);
+    QCOMPARE(box.focusName, QString("OK"));
     const QRect screen(0, 0, 1024, 768);
     QVERIFY2(screen.contains(box.geometry), qPrintable(QDebug::toString(box.geometry)));
     QVERIFY(box.geometry.width() <= 1024 / 2 + 200);
@@ -879,6 +911,48 @@ class WindowTest : public QObject {
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
     QTest::qWait(50);
     QCOMPARE(watcher.seen.size(), 0);
+  }
+
+  void conversionsAreAnnounced_data() {
+    QTest::addColumn<QString>("dbm");
+    QTest::addColumn<QString>("watts");
+    QTest::addColumn<QString>("announced");
+    QTest::newRow("both rows") << "37" << "5" << "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602";
+    QTest::newRow("dBm only") << "30" << "" << "Dbw 结果 1";
+    QTest::newRow("watts only") << "" << "1" << "Dbm 结果 30";
+    // The clamped input is news too; the message itself is the box's.
+    QTest::newRow("above maximum") << "10000" << "" << "Dbm 输入 9999";
+    QTest::newRow("a result, then the error box") << "37" << "0" << "Dbw 结果 5.01187233627272";
+    QTest::newRow("nothing to convert: the box alone") << "" << "" << "";
+    QTest::newRow("not a number: the box alone") << "-" << "" << "";
+  }
+
+  // After a conversion screen readers are shown a notification naming each
+  // field it wrote, with its value, while the keyboard stays in its field.
+  void conversionsAreAnnounced() {
+    QFETCH(QString, dbm);
+    QFETCH(QString, watts);
+    QFETCH(QString, announced);
+    setFields(dbm, watts);
+    form->Edt_M_MtoW->setFocus();
+    if (auto* earlier = form->findChild<QWidget*>("announcement")) earlier->hide();
+    BoxWatcher watcher;
+    // Connected after the command: done once the command is.
+    QSignalSpy done(form->SpeedButton3, &QAbstractButton::clicked);
+    QTest::keyClick(form->Edt_M_MtoW, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(done.size(), 1);
+    auto* announcement = form->findChild<QWidget*>("announcement");
+    const bool shown = announcement && announcement->isVisible();
+    QCOMPARE(shown, !announced.isEmpty());
+    if (shown) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(announcement);
+      QCOMPARE(accessible->role(), QAccessible::Notification);
+      QCOMPARE(accessible->text(QAccessible::Name), announced);
+      // It draws nothing and takes nothing from the window.
+      QVERIFY(announcement->size().isEmpty());
+      QCOMPARE(announcement->focusPolicy(), Qt::NoFocus);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edt_M_MtoW);
   }
 
   void clearEmptiesEveryFieldSilently() {
