@@ -20,8 +20,9 @@ declare -A sets=(
   # decimal-comma locale of their own; X tools for the tests of the real
   # window; the desktops it is tried on (window managers, qt6ct's palettes,
   # xrdb for the screen density, weston for Wayland); the accessibility bus
-  # and its Python client.
-  [test]="locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi"
+  # and its Python client; a screen reader with its speech (libao, which
+  # speech-dispatcher's plugins bring, has a null device).
+  [test]="locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
   [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.

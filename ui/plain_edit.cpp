@@ -237,26 +237,27 @@ void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) 
 }
 
 void PlainEdit::Apply(qsizetype at, const QString& removed, const QString& with) {
-  QString changed = text();
-  const qsizetype length = removed.size();
-  QuietTextEvents quiet(this);
-  keepingHistory_ = true;
-  if (length == changed.size()) {
-    changed = with;  // the whole text: nothing to copy
-  } else {
-    // The line edit lets go of its reference first, so that a long text
-    // changes in place: a fresh copy of megabytes, with a page fault for
-    // every page of it, would cost tens of milliseconds per key.
-    if (HoldsLongText()) setText(QString());
-    changed.replace(at, length, with);
+  {
+    QuietTextEvents quiet(this);
+    QString changed = text();
+    keepingHistory_ = true;
+    if (removed.size() == changed.size()) {
+      changed = with;  // the whole text: nothing to copy
+    } else {
+      // The line edit lets go of its reference first, so that a long text
+      // changes in place: a fresh copy of megabytes, with a page fault for
+      // every page of it, would cost tens of milliseconds per key.
+      if (HoldsLongText()) setText(QString());
+      changed.replace(at, removed.size(), with);
+    }
+    const bool isLong = changed.size() > kLongTextCharacters;
+    // The line edit must not see a long text while it shows it: the order
+    // of these two matters.
+    if (isLong) ShowLongText(true);
+    setText(changed);
+    if (!isLong) ShowLongText(false);
+    keepingHistory_ = false;
   }
-  const bool isLong = changed.size() > kLongTextCharacters;
-  // The line edit must not see a long text while it shows it: the order
-  // of these two matters.
-  if (isLong) ShowLongText(true);
-  setText(changed);
-  if (!isLong) ShowLongText(false);
-  keepingHistory_ = false;
   TellScreenReaders(at, removed, with);
 }
 

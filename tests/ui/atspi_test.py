@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The window as a screen reader reads it, through AT-SPI: the roles, the
 Chinese names and descriptions, the fields labelled by the labels beside them,
-the buttons' Press action, a long text read and edited whole, and Ctrl+Return
-converting from the keyboard.
+the buttons' Press action, a long text read and edited whole (a key telling
+only its own change), Ctrl+Return converting from the keyboard and announcing
+the result, and a message box announced as an alert.
 Run by atspi_test.sh inside a D-Bus session with the accessibility bus."""
 import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 velmora = sys.argv[1]
 site = sys.argv[2]
@@ -43,6 +45,32 @@ def named(nodes, name, kind):
     if node is None:
         failures.append(f"no {kind} named {name}")
     return node
+
+
+def events_during(kinds, action, settle=1.0):
+    """The AT-SPI events of `kinds` heard while `action` runs and for
+    `settle` seconds after: (type, source name, detail1, detail2, data)."""
+    heard = []
+
+    def hear(event):
+        data = event.any_data if isinstance(event.any_data, str) else None
+        heard.append((event.type, event.source.name if event.source else None,
+                      event.detail1, event.detail2, data))
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(hear, kind)
+    time.sleep(0.5)  # the program learns that someone listens
+    action()
+    loop = GLib.MainLoop()
+    GLib.timeout_add(int(settle * 1000), loop.quit)
+    loop.run()
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(hear, kind)
+    return heard
+
+
+def keys(*names):
+    return lambda: subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True)
 
 
 def text_of(node):
@@ -122,6 +150,19 @@ try:
     check("long text after an insertion", text_of(watt_in)[:3], "-11")
     check("long text length after an insertion", watt_in.queryText().characterCount, len(long_text) + 1)
 
+    # A key in a long text tells only the characters it changed, once.
+    wid = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Velmora$"],
+                         capture_output=True, text=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+    watt_in.queryComponent().grabFocus()
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "End"], check=True)
+    n = len(long_text) + 1
+    for key, want in (("5", [("object:text-changed:insert", "Dbw 输入", n, 1, "5")]),
+                      ("BackSpace", [("object:text-changed:delete", "Dbw 输入", n, 1, "5")])):
+        heard = events_during(["object:text-changed"], keys(key))
+        check(f"text changes told for {key} in a long text", heard, want)
+
     # Ctrl+Return in a field, from the keyboard.
     by_name["清除"].queryAction().doAction(0)
     time.sleep(0.3)
@@ -131,10 +172,33 @@ try:
     dbm_in.queryComponent().grabFocus()
     time.sleep(0.3)
     subprocess.run(["xdotool", "type", "--delay", "40", "30"], check=True)
-    subprocess.run(["xdotool", "key", "ctrl+Return"], check=True)
-    time.sleep(0.5)
+    heard = events_during(["object:state-changed:showing"], keys("ctrl+Return"))
     check("dBm input typed", text_of(dbm_in), "30")
     check("watt result after Ctrl+Return", text_of(by_name["Dbw 结果"]), "1")
+    # The result is announced as a notification that is shown.
+    check("announced after Ctrl+Return", [h for h in heard if h[2] == 1],
+          [("object:state-changed:showing", "Dbw 结果 1", 1, 0, None)])
+    notifications = [n for n in walk(frame) if n.getRoleName() == "notification"]
+    check("the notification's name", [n.name for n in notifications], ["Dbw 结果 1"])
+
+    # A message box is an alert carrying its message, the keyboard on "OK".
+    subprocess.run(["xdotool", "key", "--delay", "40", "End", "shift+Home", "BackSpace", "ctrl+Return"], check=True)
+    alert = None
+    for _ in range(50):
+        alert = next((c for c in app if c is not None and c.getRoleName() == "alert"), None)
+        if alert is not None:
+            break
+        time.sleep(0.1)
+    if alert is None:
+        failures.append(f"no alert after converting nothing: {[(c.getRoleName(), c.name) for c in app if c]}, "
+                        f"the dBm input holds {text_of(dbm_in)!r}")
+    else:
+        check("alert name", alert.name, "Velmora")
+        check("alert labels", [n.name for n in walk(alert) if n.getRoleName() == "label"],
+              ["请输入需要转换的数值"])
+        focused = [n for n in walk(alert) if n.getState().contains(pyatspi.STATE_FOCUSED)]
+        check("focus in the alert", [(n.getRoleName(), n.name) for n in focused], [("push button", "OK")])
+        subprocess.run(["xdotool", "key", "Return"], check=True)
 finally:
     program.terminate()
     program.wait()
