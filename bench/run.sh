@@ -80,4 +80,5 @@ printf 'line mode --dbm -, %d dBm lines into a pipe: %.3f s; --jsonl on the same
 bench/convert_memory.sh
 bench/window_startup.sh
 bench/window_long_text.sh
+bench/accessible_text.sh
 bench/window_soak.sh
