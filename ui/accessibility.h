@@ -10,8 +10,8 @@ class QWidget;
 // and a field an editable text whose whole text screen readers can read.
 void InstallAccessibleRoles();
 
-// `box` is an alert: screen readers announce it with its description when
-// it opens.
+// `box` is an alert: when it opens, screen readers announce it with the
+// labels in it and its description.
 void MakeAlert(QDialog* box);
 
 // Screen readers announce `text` as a notification of `window`, without
