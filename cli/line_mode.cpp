@@ -11,6 +11,15 @@ namespace velmora {
 
 namespace {
 
+// `text` for a line of standard error: whole, a NUL byte (which would end
+// it for the C library) written as "\0".
+std::string Printable(std::string text) {
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2)) {
+    text.replace(at, 1, "\\0");
+  }
+  return text;
+}
+
 // The order of severity that the exit status follows.
 CommandOutcome::End Worse(CommandOutcome::End a, CommandOutcome::End b) {
   return static_cast<int>(a) > static_cast<int>(b) ? a : b;
@@ -27,7 +36,6 @@ LineModeEnd RunLineMode(LineReader& in, FieldId input, const DecimalSeparator& s
     const char* skipped = read == LineReader::Result::TooLarge ? kLineTooLarge : nullptr;
     if (read == LineReader::Result::Line) {
       try {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         FieldSet fields;
         fields.Preset(input, std::move(line));
         const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator); });
@@ -35,7 +43,7 @@ LineModeEnd RunLineMode(LineReader& in, FieldId input, const DecimalSeparator& s
           std::fprintf(err, "line %lu: %s\n", number, message.c_str());
         }
         if (outcome.end == CommandOutcome::End::Failed) {
-          std::fprintf(err, "line %lu: %s\n", number, ErrorBoxText(outcome.message).c_str());
+          std::fprintf(err, "line %lu: %s\n", number, Printable(ErrorBoxText(outcome.message)).c_str());
         }
         end.worst = Worse(end.worst, outcome.end);
         answer = fields.FieldText(result);

@@ -17,7 +17,7 @@ struct LineModeEnd {
   CommandOutcome::End worst = CommandOutcome::End::Completed;
 };
 
-// Converts each line of `in` (a trailing "\r" is not part of it) as the
+// Converts each line of `in` as the
 // text of the input field `input`, the other input empty, and writes exactly
 // one line to `out` per input line: the result, or nothing where the line
 // gave none. Messages and failures go to `err` as "line N: ...". The output

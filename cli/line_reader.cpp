@@ -7,13 +7,15 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace velmora {
 
-LineReader::LineReader(Source source, size_t maxLineBytes, size_t chunkBytes)
+LineReader::LineReader(Source source, size_t maxLineBytes, StopSignal stopSignal, size_t chunkBytes)
     : source_(std::move(source)),
+      stopSignal_(std::move(stopSignal)),
       chunk_(new char[chunkBytes]),
       chunkBytes_(chunkBytes),
       maxLineBytes_(maxLineBytes) {}
@@ -52,7 +54,21 @@ bool LineReader::LineWaiting() {
 
 LineReader::Result LineReader::Next(std::string& line) {
   line.clear();
+  if (Signal() != 0) return Result::Stopped;
   Result outcome = Result::Line;  // TooLong or TooLarge once the line is skipped
+  // What was held of a skipped line goes back at once.
+  auto skip = [&](Result why) {
+    outcome = why;
+    std::string().swap(line);
+  };
+  // Room for a CR that turns out to be part of the line's end.
+  const size_t room = maxLineBytes_ == SIZE_MAX ? SIZE_MAX : maxLineBytes_ + 1;
+  auto finish = [&] {
+    if (outcome != Result::Line) return outcome;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > maxLineBytes_) skip(Result::TooLong);
+    return outcome;
+  };
   bool any = false;
   for (;;) {
     if (begin_ == end_ && !Fill()) break;
@@ -61,27 +77,25 @@ LineReader::Result LineReader::Next(std::string& line) {
     const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
     const size_t count = newline ? static_cast<size_t>(newline - from) : end_ - begin_;
     if (outcome == Result::Line) {
-      if (count > maxLineBytes_ - line.size()) {
-        outcome = Result::TooLong;
+      if (count > room - line.size()) {
+        skip(Result::TooLong);
       } else {
         try {
           line.append(from, count);
         } catch (const std::bad_alloc&) {
-          outcome = Result::TooLarge;
+          skip(Result::TooLarge);
         }
       }
-      // What was held of a skipped line goes back at once.
-      if (outcome != Result::Line) std::string().swap(line);
     }
     begin_ += count;
     if (newline) {
       ++begin_;
-      return outcome;
+      return finish();
     }
   }
-  if (error_ != 0) return Result::ReadFailed;
+  if (error_ != 0) return Signal() != 0 ? Result::Stopped : Result::ReadFailed;
   if (!any) return Result::End;
-  return outcome;
+  return finish();
 }
 
 }  // namespace velmora

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -29,7 +32,8 @@ constexpr int kExitCompleted = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 64;
-constexpr int kStandardInput = 0;  // the descriptor of standard input, on POSIX and Windows alike
+constexpr int kStandardInput = 0;  // the descriptors of standard input and output, on POSIX and Windows alike
+constexpr int kStandardOutput = 1;
 // As EX_IOERR of <sysexits.h>: the input could not be read or the output
 // could not be written.
 constexpr int kExitInputOutput = 74;
@@ -76,7 +80,10 @@ constexpr char kHelp[] =
     "\n"
     "Exit status: 0 completed, 1 stopped after a user message, 2 failed,\n"
     "64 wrong usage, 74 the input could not be read or the output could not be\n"
-    "written (the cause on standard error; no further input is read).\n"
+    "written (the cause on standard error; no further input is read), or standard\n"
+    "input is the file standard output writes to (nothing is read or written).\n"
+    "SIGINT or SIGTERM ends --jsonl and the line mode after the answer being\n"
+    "written: every output line is whole, and the program ends by that signal.\n"
     "With --jsonl: 0 every line answered, 2 a line could not be converted for\n"
     "lack of memory (its answer says so), 74 as above. In the line mode: the\n"
     "highest status any line would have had alone (a line too long or too\n"
@@ -138,6 +145,86 @@ int UsageError(std::string_view problem) {
   std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()),
                problem.data(), kUsage);
   return kExitUsage;
+}
+
+#ifndef _WIN32
+// Standard input is the regular file that standard output writes to, with
+// more to read: the answers would be read again as input, without end (as
+// cat, the program refuses).
+bool InputIsOutput() {
+  struct stat in {}, out {};
+  if (fstat(kStandardInput, &in) != 0 || fstat(kStandardOutput, &out) != 0) return false;
+  if (!S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
+  const off_t position = lseek(kStandardInput, 0, SEEK_CUR);
+  return position >= 0 && position < in.st_size;
+}
+
+// SIGINT and SIGTERM end a stream of answers between two lines. While the
+// program waits for input, every answer is already written (the output is
+// flushed before any read that may wait), so the signal ends it at once;
+// otherwise the answer being made is finished and written first.
+volatile std::sig_atomic_t gStopSignal = 0;
+volatile std::sig_atomic_t gWaitingForInput = 0;
+
+void OnStopSignal(int signal) {
+  gStopSignal = signal;
+  if (gWaitingForInput) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+}
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Writes go on after the handler; so do reads, which it ends itself.
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+int StopSignal() { return gStopSignal; }
+
+LineReader::Source StandardInput() {
+  return [read = LineReader::FromDescriptor(kStandardInput)](char* buffer, size_t size) {
+    gWaitingForInput = 1;
+    if (gStopSignal) OnStopSignal(gStopSignal);  // it came just before
+    const ssize_t n = read(buffer, size);
+    gWaitingForInput = 0;
+    return n;
+  };
+}
+
+// Ends the program as the signal `signal` would have.
+[[noreturn]] void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+  std::_Exit(128 + signal);
+}
+#else
+bool InputIsOutput() { return false; }
+void CatchStopSignals() {}
+int StopSignal() { return 0; }
+LineReader::Source StandardInput() { return LineReader::FromDescriptor(kStandardInput); }
+[[noreturn]] void EndBySignal(int signal) { std::_Exit(128 + signal); }
+#endif
+
+// The standard input as lines, for the stream modes.
+LineReader InputLines(std::optional<size_t> maxLineBytes) {
+  return LineReader(StandardInput(), maxLineBytes.value_or(kDefaultMaxLineBytes), StopSignal);
+}
+
+// The exit status for how a stream of answers ended, given the status of
+// the stream's answers; a stop signal ends the program here.
+int StreamStatus(const StreamEnd& end, int answered) {
+  switch (end.how) {
+    case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.error);
+    case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.error);
+    case StreamEnd::How::Stopped: EndBySignal(end.signal);
+    case StreamEnd::How::LineFailed:
+    case StreamEnd::How::AllAnswered: break;
+  }
+  return answered;
 }
 
 // Shows results and messages as the command makes them.
@@ -218,27 +305,23 @@ int main(int argc, char** argv) {
   const bool dbmLines = dbm == "-", wattLines = watts == "-";
   if (dbmLines || wattLines) {
     if (jsonl || (dbm && watts)) return UsageError("the line mode reads one input and takes no other");
-    LineReader input(LineReader::FromDescriptor(kStandardInput), maxLineBytes.value_or(kDefaultMaxLineBytes));
+  } else if (jsonl && (dbm || watts)) {
+    return UsageError("--jsonl takes no --dbm or --watts");
+  }
+  if (dbmLines || wattLines || jsonl) {
+    if (InputIsOutput()) {
+      std::fprintf(stderr, "velmora-convert: input file is output file\n");
+      return kExitInputOutput;
+    }
+    CatchStopSignals();
+    LineReader input = InputLines(maxLineBytes);
+    if (jsonl) {
+      const StreamEnd end = RunJsonLines(input, stdout, separator);
+      return StreamStatus(end, end.how == StreamEnd::How::LineFailed ? kExitFailed : kExitCompleted);
+    }
     const LineModeEnd end =
         RunLineMode(input, dbmLines ? FieldId::DbmInput : FieldId::WattInput, separator, stdout, stderr);
-    switch (end.stream.how) {
-      case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.stream.error);
-      case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.stream.error);
-      default: break;
-    }
-    return ExitStatus(end.worst);
-  }
-  if (jsonl) {
-    if (dbm || watts) return UsageError("--jsonl takes no --dbm or --watts");
-    LineReader input(LineReader::FromDescriptor(kStandardInput), maxLineBytes.value_or(kDefaultMaxLineBytes));
-    const StreamEnd end = RunJsonLines(input, stdout, separator);
-    switch (end.how) {
-      case StreamEnd::How::AllAnswered: return kExitCompleted;
-      case StreamEnd::How::LineFailed: return kExitFailed;
-      case StreamEnd::How::ReadFailed: return InputOutputFailure("read the input", end.error);
-      case StreamEnd::How::WriteFailed: return InputOutputFailure("write the output", end.error);
-    }
-    return kExitFailed;
+    return StreamStatus(end.stream, ExitStatus(end.worst));
   }
   if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
   if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl or the line mode");

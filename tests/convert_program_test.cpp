@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -446,6 +447,129 @@ INSTANTIATE_TEST_SUITE_P(
                                     "velmora-convert: cannot write the output: Broken pipe\n"}),
     [](const testing::TestParamInfo<EarlyReaderCase>& info) { return std::string(info.param.name); });
 
+// Standard input that is the file standard output appends to would feed
+// the program its own answers without end: it is refused, as cat refuses
+// it, and nothing is written. A file emptied by the output's redirection
+// has nothing to read and is no such case.
+struct SameFileCase {
+  const char* name;
+  std::vector<std::string> args;
+  int outputFlags;
+  std::string content;
+  int status;
+  std::string err, contentAfter;
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SameFile : public testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, InputThatIsTheOutputIsRefused) {
+  const SameFileCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("velmora-same-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "f";
+  std::ofstream(file, std::ios::binary) << c.content;
+  Plumbing plumbing;
+  plumbing.in = open(file.c_str(), O_RDONLY);
+  plumbing.out = open(file.c_str(), O_WRONLY | c.outputFlags);
+  // Should the program answer its own answers, a file-size limit ends it
+  // before it fills the disk.
+  plumbing.under = {"prlimit", "--fsize=1048576", "--"};
+  const ProgramRun run = Convert(c.args, "", {}, plumbing);
+  close(plumbing.in);
+  close(plumbing.out);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(ReadFile(file), c.contentAfter);
+  fs::remove_all(dir);
+}
+
+const std::string kInputIsOutput = "velmora-convert: input file is output file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, SameFile,
+    testing::Values(SameFileCase{"LineModeAppending", {"--dbm", "-"}, O_APPEND, "37\n", 74, kInputIsOutput, "37\n"},
+                    SameFileCase{"JsonLinesAppending", {"--jsonl"}, O_APPEND, kRequest37 + "\n", 74,
+                                 kInputIsOutput, kRequest37 + "\n"},
+                    SameFileCase{"EmptiedByTheRedirection", {"--dbm", "-"}, O_TRUNC, "37\n", 0, "", ""}),
+    [](const testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
+
+// SIGINT or SIGTERM during a stream: the answer being written is finished,
+// every output line is whole, and the program ends by that signal, both
+// while it converts a flood of lines and while it waits for the next.
+struct StopCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string request, answer;
+  int signal;
+  bool flood;  // lines keep coming; otherwise one line, then the input waits
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopSignals : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignals, EndTheStreamBetweenTwoLines) {
+  const StopCase& c = GetParam();
+  int requests[2], answers[2];
+  ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
+  Plumbing plumbing;
+  plumbing.in = requests[0];
+  plumbing.out = answers[1];
+  const fs::path err = fs::temp_directory_path() / ("velmora-stop-" + std::to_string(getpid()));
+  const pid_t pid = Start(c.args, {}, "", "", err, plumbing);
+  close(requests[0]);
+  close(answers[1]);
+  // The requests are written from another process, so that neither side
+  // waits for the other.
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(answers[0]);
+    signal(SIGPIPE, SIG_DFL);
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += c.request + "\n";
+    do {
+      if (write(requests[1], block.data(), c.flood ? block.size() : c.request.size() + 1) < 0) _exit(0);
+    } while (c.flood);
+    pause();  // the input stays open and silent
+    _exit(0);
+  }
+  close(requests[1]);
+  std::string out;
+  char buffer[65536];
+  // Some answers first (a whole line at least), then the signal.
+  while (out.find('\n') == std::string::npos || (c.flood && out.size() < 100000)) {
+    const ssize_t n = read(answers[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, size_t(n));
+  }
+  kill(pid, c.signal);
+  for (ssize_t n; (n = read(answers[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+  close(answers[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');
+  const std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), c.answer), std::ptrdiff_t(lines.size()));
+  if (!c.flood) EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(ReadFile(err), "");
+  fs::remove(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StopSignals,
+    testing::Values(StopCase{"LineModeFloodTerm", {"--dbm", "-"}, "37", "5.01187233627272", SIGTERM, true},
+                    StopCase{"JsonLinesFloodInt", {"--jsonl"}, kRequest37, kAnswer37, SIGINT, true},
+                    StopCase{"LineModeWaitingInt", {"--dbm", "-"}, "37", "5.01187233627272", SIGINT, false},
+                    StopCase{"JsonLinesWaitingTerm", {"--jsonl"}, kRequest37, kAnswer37, SIGTERM, false}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 // A line too large for the memory the program may use is answered for
 // itself; the lines after it are still answered, and the status says that a
 // line failed. One line is held but its answer does not fit; the other does
@@ -517,10 +641,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--jsonl", "--max-line-bytes=100"},
                      [] { return Request37Of(100) + "\n" + Request37Of(1000); },
                      {kAnswer37, kLongerThan100}},
-        LongLineCase{"OverTheLimitWithCarriageReturn",
+        // The CR of a CR LF is part of the line's end, not of the line.
+        LongLineCase{"AtTheLimitAndOverItWithCarriageReturns",
                      {"--jsonl", "--max-line-bytes", "100"},
-                     [] { return Request37Of(100) + "\r\n" + kRequest37 + "\r\n"; },
-                     {kLongerThan100, kAnswer37}},
+                     [] { return Request37Of(100) + "\r\n" + Request37Of(101) + "\r\n" + kRequest37 + "\r\n"; },
+                     {kAnswer37, kLongerThan100, kAnswer37}},
         // 100 MB of NUL bytes with no line end, as from /dev/zero, never held.
         LongLineCase{"EndlessZerosUnderAMemoryLimit",
                      {"--jsonl", "--max-line-bytes", "1048576"},
@@ -587,7 +712,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineModeCase{"OnlyAnEndOfLine", {"--dbm", "-"}, "\n", "\n", "line 1: 请输入需要转换的数值\n", 1},
         LineModeCase{"NoInputNoOutput", {"--dbm", "-"}, "", "", "", 0},
         LineModeCase{"LineOverTheLimit", {"--dbm", "-", "--max-line-bytes", "4"}, "37\n123456\n-30\n",
-                     "5.01187233627272\n\n1E-6\n", "line 2: line longer than 4 bytes\n", 2}),
+                     "5.01187233627272\n\n1E-6\n", "line 2: line longer than 4 bytes\n", 2},
+        LineModeCase{"CarriageReturnsAtAndOverTheLimit", {"--dbm", "-", "--max-line-bytes", "2"},
+                     "37\r\n370\r\n37\r", "5.01187233627272\n\n5.01187233627272\n",
+                     "line 2: line longer than 2 bytes\n", 2},
+        // The message names the whole text; the NUL, which would end it, is
+        // written as \0.
+        LineModeCase{"NulInALine", {"--dbm", "-"}, std::string("3\0" "7\n37\n", 7), "\n5.01187233627272\n",
+                     "line 1: '3\\07' is not a valid floating point value.\n", 2}),
     [](const testing::TestParamInfo<LineModeCase>& info) { return std::string(info.param.name); });
 
 // The separator comes from LC_ALL, then LC_NUMERIC, then LANG. A locale with a

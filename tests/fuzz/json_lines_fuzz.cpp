@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         offset += n;
         return static_cast<ssize_t>(n);
       },
-      maxLineBytes, readSize);
+      maxLineBytes, nullptr, readSize);
 
   char* written = nullptr;
   size_t writtenSize = 0;

@@ -52,8 +52,12 @@ def say_after(keys, *, settle=2.0):
     return spoken_lines()[before:]
 
 
-def expect(step, heard, wanted, unwanted=()):
-    """Each of `wanted` is said, in this order, and none of `unwanted`."""
+def expect(step, heard, wanted, unwanted=(), anywhere=()):
+    """Each of `wanted` is said, in this order, each of `anywhere` at some
+    point, and none of `unwanted`."""
+    for line in anywhere:
+        if line not in heard:
+            failures.append(f"{step}: Orca did not say {line!r}; it said {heard!r}")
     position = 0
     for line in wanted:
         try:
@@ -99,14 +103,15 @@ try:
         ("type 10000", ["1", "0", "0", "0", "0"], [], []),
         ("Ctrl+Return above the maximum", ["ctrl+Return"],
          ["alert Velmora.", "Dbm最大允许输入的数值为9999.", "OK push button."], []),
-        # Orca says a run of four or more like characters as a count.
-        ("Return, back to the clamped input", ["Return"],
-         ["notification Dbm 输入 9999.", "Dbm: text.", " 4 9 characters."], ["999."]),
+        # Orca says a run of four or more like characters as a count. The
+        # notification comes as the box closes, before or after the field.
+        ("Return, back to the clamped input", ["Return"], ["Dbm: text.", " 4 9 characters."], ["999."],
+         ["notification Dbm 输入 9999."]),
     ]
-    for step, keys, wanted, unwanted in steps:
+    for step, keys, wanted, unwanted, *anywhere in steps:
         heard = say_after(keys)
         walk.append((step, heard))
-        expect(step, heard, wanted, unwanted)
+        expect(step, heard, wanted, unwanted, *anywhere)
         if step.startswith("Ctrl+Return with nothing") and heard.count("请输入需要转换的数值.") != 1:
             failures.append(f"{step}: the message was not said once: {heard!r}")
 finally:
