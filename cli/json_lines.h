@@ -11,9 +11,6 @@
 
 namespace velmora {
 
-// The answer to a line that could not be held or answered for lack of memory.
-inline constexpr const char* kLineTooLarge = "line too large for the memory available";
-
 // The answer to one line, and whether the line failed for lack of memory
 // (the exit status reports it).
 struct LineAnswer {

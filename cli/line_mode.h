@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "conversion_command.h"
-#include "json_lines.h"
+#include "line_reader.h"
 
 namespace velmora {
 

@@ -11,6 +11,10 @@
 
 namespace velmora {
 
+// What is said of a line that could not be held, or answered, for lack of
+// memory.
+inline constexpr const char* kLineTooLarge = "line too large for the memory available";
+
 // Splits a byte stream into lines at "\n". A line ends with LF or CR LF
 // (a CR at the very end of the input is its end too): the CR is part of the
 // end, neither of the line nor of its length. Every other byte of a line is

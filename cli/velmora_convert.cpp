@@ -209,11 +209,6 @@ LineReader::Source StandardInput() { return LineReader::FromDescriptor(kStandard
 [[noreturn]] void EndBySignal(int signal) { std::_Exit(128 + signal); }
 #endif
 
-// The standard input as lines, for the stream modes.
-LineReader InputLines(std::optional<size_t> maxLineBytes) {
-  return LineReader(StandardInput(), maxLineBytes.value_or(kDefaultMaxLineBytes), StopSignal);
-}
-
 // The exit status for how a stream of answers ended, given the status of
 // the stream's answers; a stop signal ends the program here.
 int StreamStatus(const StreamEnd& end, int answered) {
@@ -243,6 +238,107 @@ class PrintingView : public FieldSet {
   int writeError = 0;  // the errno of the first result that could not be written
 };
 
+// What the command line asks for. A usage error, --help or --version end
+// the program while it is read (`status`).
+struct Options {
+  std::optional<std::string> dbm, watts;
+  bool jsonl = false;
+  std::optional<size_t> maxLineBytes;
+  std::optional<int> status;
+};
+
+Options ReadOptions(int argc, char** argv) {
+  Options o;
+  auto end = [&o](int status) {
+    o.status = status;
+    return o;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s%s", kUsage, kHelp);
+      return end(AfterWritingOutput(kExitCompleted));
+    }
+    if (arg == "--version") {
+      std::printf("velmora-convert %s\n", VELMORA_VERSION);
+      return end(AfterWritingOutput(kExitCompleted));
+    }
+    if (arg == "--jsonl") {
+      o.jsonl = true;
+      continue;
+    }
+    if (arg == "--max-line-bytes" || arg.starts_with("--max-line-bytes=")) {
+      if (o.maxLineBytes) return end(UsageError("--max-line-bytes given twice"));
+      std::string_view value;
+      if (arg.size() > std::string_view("--max-line-bytes").size()) {
+        value = arg.substr(std::string_view("--max-line-bytes=").size());
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      o.maxLineBytes = ByteCount(value);
+      if (!o.maxLineBytes) return end(UsageError("--max-line-bytes needs a whole number of bytes, 1 or more"));
+      continue;
+    }
+    std::optional<std::string>* target = nullptr;
+    std::string_view name;
+    for (auto [option, slot] : {std::pair{std::string_view("--dbm"), &o.dbm},
+                                std::pair{std::string_view("--watts"), &o.watts}}) {
+      if (arg == option || (arg.starts_with(option) && arg.substr(option.size()).starts_with('='))) {
+        target = slot;
+        name = option;
+      }
+    }
+    if (!target) return end(UsageError("unknown argument '" + std::string(arg) + "'"));
+    if (target->has_value()) return end(UsageError(std::string(name) + " given twice"));
+    if (arg.size() > name.size()) {
+      *target = std::string(arg.substr(name.size() + 1));
+    } else if (i + 1 < argc) {
+      *target = argv[++i];
+    } else {
+      return end(UsageError(std::string(name) + " needs a text"));
+    }
+  }
+  const bool lines = o.dbm == "-" || o.watts == "-";
+  if (lines && (o.jsonl || (o.dbm && o.watts))) {
+    return end(UsageError("the line mode reads one input and takes no other"));
+  }
+  if (!lines && o.jsonl && (o.dbm || o.watts)) return end(UsageError("--jsonl takes no --dbm or --watts"));
+  if (!lines && !o.jsonl) {
+    if (!o.dbm && !o.watts) return end(UsageError("give --dbm, --watts or --jsonl"));
+    if (o.maxLineBytes) return end(UsageError("--max-line-bytes goes with --jsonl or the line mode"));
+  }
+  return o;
+}
+
+// --jsonl and the line mode: standard input, line by line.
+int RunStream(const Options& o, const DecimalSeparator& separator) {
+  if (InputIsOutput()) {
+    std::fprintf(stderr, "velmora-convert: input file is output file\n");
+    return kExitInputOutput;
+  }
+  CatchStopSignals();
+  LineReader input(StandardInput(), o.maxLineBytes.value_or(kDefaultMaxLineBytes), StopSignal);
+  if (o.jsonl) {
+    const StreamEnd end = RunJsonLines(input, stdout, separator);
+    return StreamStatus(end, end.how == StreamEnd::How::LineFailed ? kExitFailed : kExitCompleted);
+  }
+  const FieldId field = o.dbm == "-" ? FieldId::DbmInput : FieldId::WattInput;
+  const LineModeEnd end = RunLineMode(input, field, separator, stdout, stderr);
+  return StreamStatus(end.stream, ExitStatus(end.worst));
+}
+
+// One run of the command with the texts of the command line.
+int RunOnce(const Options& o, const DecimalSeparator& separator) {
+  PrintingView view;
+  view.Preset(FieldId::DbmInput, o.dbm.value_or(""));
+  view.Preset(FieldId::WattInput, o.watts.value_or(""));
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(view, separator); });
+  if (outcome.end == CommandOutcome::End::Failed) {
+    std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
+  }
+  return AfterWritingOutput(ExitStatus(outcome.end), view.writeError);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,85 +349,9 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   fpu::Initialise(fpu::kArithmeticMode);
-  std::optional<std::string> dbm, watts;
-  bool jsonl = false;
-  std::optional<size_t> maxLineBytes;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::printf("%s%s", kUsage, kHelp);
-      return AfterWritingOutput(kExitCompleted);
-    }
-    if (arg == "--version") {
-      std::printf("velmora-convert %s\n", VELMORA_VERSION);
-      return AfterWritingOutput(kExitCompleted);
-    }
-    if (arg == "--jsonl") {
-      jsonl = true;
-      continue;
-    }
-    if (arg == "--max-line-bytes" || arg.starts_with("--max-line-bytes=")) {
-      if (maxLineBytes) return UsageError("--max-line-bytes given twice");
-      std::string_view value;
-      if (arg.size() > std::string_view("--max-line-bytes").size()) {
-        value = arg.substr(std::string_view("--max-line-bytes=").size());
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      }
-      maxLineBytes = ByteCount(value);
-      if (!maxLineBytes) return UsageError("--max-line-bytes needs a whole number of bytes, 1 or more");
-      continue;
-    }
-    std::optional<std::string>* target = nullptr;
-    std::string_view name;
-    for (auto [option, slot] : {std::pair{std::string_view("--dbm"), &dbm},
-                                std::pair{std::string_view("--watts"), &watts}}) {
-      if (arg == option || (arg.starts_with(option) && arg.substr(option.size()).starts_with('='))) {
-        target = slot;
-        name = option;
-      }
-    }
-    if (!target) return UsageError("unknown argument '" + std::string(arg) + "'");
-    if (target->has_value()) return UsageError(std::string(name) + " given twice");
-    if (arg.size() > name.size()) {
-      *target = std::string(arg.substr(name.size() + 1));
-    } else if (i + 1 < argc) {
-      *target = argv[++i];
-    } else {
-      return UsageError(std::string(name) + " needs a text");
-    }
-  }
+  const Options options = ReadOptions(argc, argv);
+  if (options.status) return *options.status;
   const DecimalSeparator separator = RegionalDecimalSeparator();
-  const bool dbmLines = dbm == "-", wattLines = watts == "-";
-  if (dbmLines || wattLines) {
-    if (jsonl || (dbm && watts)) return UsageError("the line mode reads one input and takes no other");
-  } else if (jsonl && (dbm || watts)) {
-    return UsageError("--jsonl takes no --dbm or --watts");
-  }
-  if (dbmLines || wattLines || jsonl) {
-    if (InputIsOutput()) {
-      std::fprintf(stderr, "velmora-convert: input file is output file\n");
-      return kExitInputOutput;
-    }
-    CatchStopSignals();
-    LineReader input = InputLines(maxLineBytes);
-    if (jsonl) {
-      const StreamEnd end = RunJsonLines(input, stdout, separator);
-      return StreamStatus(end, end.how == StreamEnd::How::LineFailed ? kExitFailed : kExitCompleted);
-    }
-    const LineModeEnd end =
-        RunLineMode(input, dbmLines ? FieldId::DbmInput : FieldId::WattInput, separator, stdout, stderr);
-    return StreamStatus(end.stream, ExitStatus(end.worst));
-  }
-  if (!dbm && !watts) return UsageError("give --dbm, --watts or --jsonl");
-  if (maxLineBytes) return UsageError("--max-line-bytes goes with --jsonl or the line mode");
-
-  PrintingView view;
-  view.Preset(FieldId::DbmInput, dbm.value_or(""));
-  view.Preset(FieldId::WattInput, watts.value_or(""));
-  const CommandOutcome outcome = RunGuarded([&] { RunConversion(view, separator); });
-  if (outcome.end == CommandOutcome::End::Failed) {
-    std::fprintf(stderr, "%s\n", ErrorBoxText(outcome.message).c_str());
-  }
-  return AfterWritingOutput(ExitStatus(outcome.end), view.writeError);
+  if (options.jsonl || options.dbm == "-" || options.watts == "-") return RunStream(options, separator);
+  return RunOnce(options, separator);
 }

@@ -10,6 +10,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "accessibility.h"
@@ -18,6 +21,7 @@
 #include "key_filter.h"
 #include "number_text.h"
 #include "plain_edit.h"
+#include "fonts.h"
 #include "shell.h"
 
 namespace {
@@ -31,9 +35,16 @@ constexpr int kClientHeight = 220;
 class WindowFields : public velmora::ConversionView {
  public:
   explicit WindowFields(Tfrm_Velmora& form) : form_(form) {}
-  std::string FieldText(FieldId field) override { return Edit(field)->text().toStdString(); }
+  // Each field is converted to UTF-8 once per run: a run reads the dBm
+  // input several times, and a field may hold megabytes.
+  std::string FieldText(FieldId field) override {
+    std::optional<std::string>& known = known_[size_t(field)];
+    if (!known) known = Edit(field)->text().toStdString();
+    return *known;
+  }
   void SetFieldText(FieldId field, const std::string& text) override {
     Edit(field)->setText(QString::fromStdString(text));
+    known_[size_t(field)] = text;
     if (std::find(written_.begin(), written_.end(), field) == written_.end()) written_.push_back(field);
   }
   // Screen readers hear each field the run wrote, by its name, with its
@@ -58,6 +69,7 @@ class WindowFields : public velmora::ConversionView {
     return form_.Edt_M_MtoW;
   }
   Tfrm_Velmora& form_;
+  std::array<std::optional<std::string>, 4> known_;  // by FieldId
   std::vector<FieldId> written_;
 };
 
@@ -73,6 +85,7 @@ QMap<qreal, QImage> LogoPictures() {
 Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  GiveAccessibleRole(this, QAccessible::Window);
   setObjectName("frm_Velmora");
   setWindowTitle(QStringLiteral("Velmora"));
   setFixedSize(kClientWidth, kClientHeight);

@@ -2,12 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QDialog>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <vector>
 
-#include "Convert.h"
 #include "link_label.h"
 #include "plain_edit.h"
 
@@ -87,8 +85,8 @@ std::pair<qsizetype, qsizetype> TextItem(QStringView text, qsizetype offset, QAc
   return {at[wanted], at[wanted + 1]};
 }
 
-// Marks an alert among dialogs.
-constexpr char kAlertProperty[] = "velmora-alert";
+// The role a widget was given, as a property of its own.
+constexpr char kRoleProperty[] = "velmora-accessible-role";
 
 // A widget that draws nothing and takes no keys: each time it is shown,
 // screen readers announce its name as a notification.
@@ -216,11 +214,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (dynamic_cast<Announcement*>(object)) {
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
   }
-  if (auto* box = qobject_cast<QDialog*>(object); box && box->property(kAlertProperty).toBool()) {
-    return new QAccessibleWidget(box, QAccessible::AlertMessage);
+  if (const QVariant role = object->property(kRoleProperty); role.isValid() && object->isWidgetType()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
   }
   if (auto* edit = qobject_cast<PlainEdit*>(object)) return new FieldAccessible(edit);
-  if (auto* form = qobject_cast<Tfrm_Velmora*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
   if (auto* link = qobject_cast<LinkLabel*>(object)) return new PressableAccessible(link, QAccessible::Link);
   if (auto* logo = qobject_cast<LogoPicture*>(object)) return new PressableAccessible(logo, QAccessible::Graphic);
   return nullptr;
@@ -230,7 +227,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 void InstallAccessibleRoles() { QAccessible::installFactory(Factory); }
 
-void MakeAlert(QDialog* box) { box->setProperty(kAlertProperty, true); }
+void GiveAccessibleRole(QWidget* widget, QAccessible::Role role) { widget->setProperty(kRoleProperty, int(role)); }
 
 void Announce(QWidget* window, const QString& text) {
   auto* announcement = dynamic_cast<Announcement*>(

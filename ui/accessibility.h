@@ -1,18 +1,21 @@
 // What screen readers are told about the window's own kinds of widget.
 #pragma once
 
-class QDialog;
+#include <QAccessible>
+
 class QString;
 class QWidget;
 
-// The converter window is a frame (not an anonymous filler), the link label
-// a link and the logo a picture, both with a Press action that opens the site,
-// and a field an editable text whose whole text screen readers can read.
+// The link label is a link and the logo a picture, both with a Press action
+// that opens the site, and a field an editable text whose whole text screen
+// readers can read.
 void InstallAccessibleRoles();
 
-// `box` is an alert: when it opens, screen readers announce it with the
-// labels in it and its description.
-void MakeAlert(QDialog* box);
+// What screen readers take `widget` for, where the toolkit would take it for
+// something else: the converter window is a frame (not an anonymous
+// filler); a box is an alert, announced when it opens with the labels in it
+// and its description. Given before anything asks about the widget.
+void GiveAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Screen readers announce `text` as a notification of `window`, without
 // taking the keyboard from where it is.

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "readable_colour.h"
-#include "shell.h"
+#include "fonts.h"
 #include <QMouseEvent>
 #include <QToolTip>
 

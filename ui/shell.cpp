@@ -22,15 +22,13 @@
 #include "accessibility.h"
 #include "embedded_images.h"
 #include "extended.h"
+#include "fonts.h"
 #include "number_text.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("Velmora");
 const QString kDesktopEntryId = QStringLiteral(VELMORA_DESKTOP_ENTRY_ID);
-// The small CJK font among the program's resources: the few Chinese
-// characters of the window.
-const QString kInterfaceCjkFamily = QStringLiteral("Velmora CJK");
 
 // Room for the window manager's caption: its title font may be up to half as
 // large again as the application's bold font, and its frame holds an icon
@@ -122,7 +120,7 @@ class MessageBox : public QDialog {
     // labels. A message that fits is a label of the box itself; the whole
     // message is the box's description only where that label does not
     // hold it all (read twice otherwise).
-    MakeAlert(this);
+    GiveAccessibleRole(this, QAccessible::AlertMessage);
     if (shown != text || height > maxHeight) setAccessibleDescription(text);
     QWidget* message = label;
     if (height <= maxHeight) {
@@ -295,31 +293,4 @@ void InitialiseShell() {
   InstallAccessibleRoles();
   QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
-}
-
-QFont WithInterfaceFallback(QFont font) {
-  QStringList families = font.families();
-  if (families.isEmpty()) families << font.family();
-  families << kInterfaceCjkFamily;
-  font.setFamilies(families);
-  return font;
-}
-
-QFont InterfaceFont(Face face, int pixelSize) {
-  QFont font;
-  switch (face) {
-    case Face::SansSerifWithCjk:
-      // The CJK font leads: its line metrics have always set where the text
-      // of a field sits. It has no Latin letters; those come from the next.
-      font.setFamilies({kInterfaceCjkFamily, QStringLiteral("Liberation Sans")});
-      break;
-    case Face::SansSerif:
-      font.setFamilies({QStringLiteral("Liberation Sans")});
-      break;
-    case Face::Serif:
-      font.setFamilies({QStringLiteral("Liberation Serif")});
-      break;
-  }
-  font.setPixelSize(pixelSize);
-  return font;
 }

@@ -1,15 +1,15 @@
 // The application shell's services for the window: the error box, the user
-// message box, the guard around every event handler, and the decimal
-// separator from the user's locale.
+// message box, the guard around every event handler, news of a locale
+// change, and the application's set-up.
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <functional>
 #include <utility>
 
 #include "conversion_command.h"
 
+class QObject;
 class QRect;
 class QWidget;
 
@@ -43,19 +43,6 @@ void RunGuardedHandler(QWidget* owner, Handler&& handler) {
     ShowErrorBox(owner, QString::fromStdString(velmora::ErrorBoxText(outcome.message)));
   }
 }
-
-// `font` with the window's own small CJK font as its first fallback, so that
-// the fixed Chinese texts need not open the large system CJK font.
-QFont WithInterfaceFallback(QFont font);
-
-// The window's two faces, "MS Sans Serif" and "Times New Roman", at a size in
-// pixels. They are asked for by the metric-compatible families the package
-// installs: a family that is not installed costs a failed match and then a
-// sort of every font on the system, at every start. The sans serif comes with
-// the window's CJK font, or alone for texts of Latin letters only (each font
-// at each size is one more font file set up at start-up).
-enum class Face { SansSerifWithCjk, SansSerif, Serif };
-QFont InterfaceFont(Face face, int pixelSize);
 
 // Calls `changed` whenever the application hears that the locale has
 // changed, for as long as `owner` lives.
