@@ -17,7 +17,8 @@ ping_timer=build-bench/bench/velmora_ping_timer
 
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; pkill -f "xclip -selection clipboard" 2>/dev/null; rm -rf "$runtime"' EXIT
+clipboard=""  # the xclip that serves the clipboard
+trap 'kill "$pid" $clipboard 2>/dev/null; rm -rf "$runtime"' EXIT
 window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Velmora$' | head -n 1)
 sleep 1
 
@@ -25,6 +26,14 @@ now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | wc -l; }
 field=(143 72) clear_button=(320 156)
+
+offer_clipboard() {  # FILE: its bytes become the clipboard, served until the next offer
+  [[ -n $clipboard ]] && kill "$clipboard" 2>/dev/null
+  # -quiet keeps xclip in the foreground, so that it is ours to end.
+  xclip -selection clipboard -i -quiet "$1" >/dev/null 2>&1 &
+  clipboard=$!
+  until xclip -selection clipboard -o -target TARGETS >/dev/null 2>&1; do sleep 0.05; done
+}
 
 answer_after() {  # the milliseconds from a key until the program answers a ping again
   local start
@@ -42,7 +51,8 @@ printf '%-7s %10s %16s %16s %8s %5d ms %7d ms\n' "empty" "" "" "" "" "$(answer_a
 for megabytes in 1 10; do
   bytes=$((megabytes * 1000000))
   # Not a number: the conversion ends in the error box.
-  { head -c $((bytes - 1)) /dev/zero | tr '\0' 1; printf -- -; } | xclip -selection clipboard -i
+  { head -c $((bytes - 1)) /dev/zero | tr '\0' 1; printf -- -; } >"$runtime/clip"
+  offer_clipboard "$runtime/clip"
   xdotool mousemove --window "$window" "${clear_button[@]}" mousedown 1 mouseup 1
   xdotool mousemove --window "$window" "${field[@]}" mousedown 1 mouseup 1
   start=$(now_ms)
