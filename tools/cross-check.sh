@@ -30,9 +30,11 @@ build=$root/build-$target
 native=$root/build-core
 filter=()
 
-# SOURCE_PACKAGE: unpacks Debian's source package into deps/src, through a
-# private apt configuration (the system's sources may list no deb-src).
+# DEPS SOURCE_PACKAGE: unpacks Debian's source package into DEPS/src, through
+# a private apt configuration in DEPS/apt (the system's sources may list no
+# deb-src).
 fetch_source() {
+  local deps=$1 package=$2
   local apt=$deps/apt codename
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"
@@ -45,19 +47,20 @@ fetch_source() {
     apt-get "${options[@]}" update
     touch "$apt/updated"
   fi
-  (cd "$deps/src" && apt-get "${options[@]}" source "$1")
+  (cd "$deps/src" && apt-get "${options[@]}" source "$package")
 }
 
-# SOURCE_PACKAGE CONFIGURE_ARGUMENT...: builds an autotools package for
-# Windows into the prefix, once. Its build files are made again first, as
+# DEPS SOURCE_PACKAGE CONFIGURE_ARGUMENT...: builds an autotools package for
+# Windows into DEPS/prefix, once. Its build files are made again first, as
 # Debian does: Debian's patches change them at their sources. The manuals are
 # not made (no makeinfo needed).
 build_for_windows() {
-  local package=$1 dir
-  shift
+  local deps=$1 package=$2 dir
+  local prefix=$deps/prefix
+  shift 2
   if [[ -f $deps/$package.done ]]; then return 0; fi
   rm -rf "$deps/src/$package"-*
-  fetch_source "$package"
+  fetch_source "$deps" "$package"
   dir=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
   (cd "$dir" && autoreconf -fi >"$deps/$package.autoreconf.log" 2>&1 && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
     CC=x86_64-w64-mingw32-gcc-posix "$@" >"$deps/$package.configure.log" &&
@@ -65,11 +68,12 @@ build_for_windows() {
   touch "$deps/$package.done"
 }
 
+# BUILD: GMP, MPFR and GoogleTest for Windows in BUILD/deps/prefix, once.
 windows_dependencies() {
-  deps=$build/deps
-  prefix=$deps/prefix
-  build_for_windows gmp
-  build_for_windows mpfr4 --with-gmp="$prefix"
+  local deps=$1/deps
+  local prefix=$deps/prefix
+  build_for_windows "$deps" gmp
+  build_for_windows "$deps" mpfr4 --with-gmp="$prefix"
   if [[ ! -f $deps/googletest.done ]]; then
     cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -106,7 +110,7 @@ case "$target" in
     if [[ $stage == --install ]]; then exit 0; fi
     mkdir -p "$build"
     export WINEPREFIX=$build/wine WINEDEBUG=-all
-    windows_dependencies
+    windows_dependencies "$build"
     tool=$build/cli/velmora-convert.exe
     run=(wine)
     ;;
