@@ -532,8 +532,13 @@ void PlainEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
     return;
   }
+  // The word under the pointer without the spaces after it, as the line
+  // edit selects it in a short text.
   const qsizetype at = PositionAt(event->position());
-  Select(WordBoundary(std::min(at + 1, text().size()), -1), WordBoundary(at, 1));
+  const QString whole = text();
+  qsizetype end = WordBoundary(at, 1);
+  while (end > at && whole[end - 1].isSpace()) --end;
+  Select(WordBoundary(std::min(at + 1, whole.size()), -1), end);
 }
 
 void PlainEdit::dropEvent(QDropEvent* event) {

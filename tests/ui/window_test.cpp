@@ -6,6 +6,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -509,15 +510,20 @@ class WindowTest : public QObject {
     QCOMPARE(e->text(), QString("123.456"));
   }
 
+  // The menu a right click opens, as users get it.
   void contextMenuPastesUnfiltered() {
     QLineEdit* e = form->Edt_M_MtoW;
     e->setText("1");
     e->end(false);
     QApplication::clipboard()->setText("abc ,+");
-    std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, e->rect().center(), e->mapToGlobal(e->rect().center()));
+    QApplication::sendEvent(e, &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
     QAction* paste = MenuCommand(*menu, "&Paste");
     QVERIFY(paste);
     paste->trigger();
+    menu->close();
     QCOMPARE(e->text(), QString("1abc ,+"));
   }
 
@@ -655,9 +661,14 @@ class WindowTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(edit->text().size(), pasted.size());
     QCOMPARE(edit->text(), pasted);
-    // The field shows the caret's end of the text: its last character.
+    // The field shows the caret's end of the text: its last character (the
+    // same text ending in another character looks otherwise).
     const QImage image = edit->grab().toImage();
-    QVERIFY(!image.isNull());
+    edit->setText(pasted.chopped(1) + "1");
+    edit->end(false);
+    QVERIFY(edit->grab().toImage() != image);
+    edit->setText(pasted);
+    edit->end(false);
 
     QGuiApplication::clipboard()->clear();
     BoxWatcher watcher([](QWidget* box) {
@@ -696,48 +707,63 @@ class WindowTest : public QObject {
     // A pasted text past the length the line edit is left to lay out.
     const QString pasted = QString(PlainEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
     const qsizetype n = pasted.size();
+    // Ending in a character outside the BMP: a surrogate pair, never split.
+    const QString face = QString::fromUcs4(U"\U0001F600", 1);
+    const QString pair = pasted.left(n - 6) + " 1" + face;
+    const qsizetype m = pair.size();
+    QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("caret");
     QTest::addColumn<bool>("drawnByTheField");
-    QTest::newRow("paste") << "37" << QStringList{"paste"} << "37" + pasted << int(n + 2) << true;
-    QTest::newRow("digit at the end") << "" << QStringList{"paste", "5"} << pasted + "5" << int(n + 1) << true;
-    QTest::newRow("backspace") << "" << QStringList{"paste", "Backspace"} << pasted.chopped(1) << int(n - 1) << true;
-    QTest::newRow("home, delete") << "" << QStringList{"paste", "Home", "Del"} << pasted.mid(1) << 0 << true;
-    QTest::newRow("left twice, digit") << "" << QStringList{"paste", "Left", "Left", "5"}
+    QTest::newRow("paste") << pasted << "37" << QStringList{"paste"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("digit at the end") << pasted << "" << QStringList{"paste", "5"} << pasted + "5" << int(n + 1) << true;
+    QTest::newRow("backspace") << pasted << "" << QStringList{"paste", "Backspace"} << pasted.chopped(1) << int(n - 1) << true;
+    QTest::newRow("home, delete") << pasted << "" << QStringList{"paste", "Home", "Del"} << pasted.mid(1) << 0 << true;
+    QTest::newRow("left twice, digit") << pasted << "" << QStringList{"paste", "Left", "Left", "5"}
                                        << pasted.left(n - 2) + "5" + pasted.right(2) << int(n - 1) << true;
-    QTest::newRow("word left, digit") << "" << QStringList{"paste", "Ctrl+Left", "9"}
+    QTest::newRow("word left, digit") << pasted << "" << QStringList{"paste", "Ctrl+Left", "9"}
                                       << pasted.left(n - 2) + "9" + pasted.right(2) << int(n - 1) << true;
     QTest::newRow("shift+home, delete: short again")
-        << "" << QStringList{"paste", "Shift+Home", "Del"} << "" << 0 << false;
+        << pasted << "" << QStringList{"paste", "Shift+Home", "Del"} << "" << 0 << false;
     QTest::newRow("shift+left, digit replaces")
-        << "" << QStringList{"paste", "Shift+Left", "Shift+Left", "5"} << pasted.left(n - 2) + "5" << int(n - 1)
+        << pasted << "" << QStringList{"paste", "Shift+Left", "Shift+Left", "5"} << pasted.left(n - 2) + "5" << int(n - 1)
         << true;
     QTest::newRow("input method commit, filtered")
-        << "" << QStringList{"paste", "im:5a6"} << pasted + "56" << int(n + 2) << true;
-    QTest::newRow("dropped") << "37" << QStringList{"drop"} << "37" + pasted << int(n + 2) << true;
-    QTest::newRow("paste, undo") << "37" << QStringList{"paste", "menu:&Undo"} << "37" << 2 << false;
+        << pasted << "" << QStringList{"paste", "im:5a6"} << pasted + "56" << int(n + 2) << true;
+    QTest::newRow("dropped") << pasted << "37" << QStringList{"drop"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("paste, undo") << pasted << "37" << QStringList{"paste", "menu:&Undo"} << "37" << 2 << false;
     QTest::newRow("paste, undo, redo")
-        << "37" << QStringList{"paste", "menu:&Undo", "menu:&Redo"} << "37" + pasted << int(n + 2) << true;
+        << pasted << "37" << QStringList{"paste", "menu:&Undo", "menu:&Redo"} << "37" + pasted << int(n + 2) << true;
     QTest::newRow("typed after the paste, undone key by key")
-        << "" << QStringList{"paste", "5", "6", "menu:&Undo", "menu:&Undo"} << pasted << int(n) << true;
-    QTest::newRow("delete all, undo") << "" << QStringList{"paste", "Shift+Home", "Del", "menu:&Undo"} << pasted
+        << pasted << "" << QStringList{"paste", "5", "6", "menu:&Undo", "menu:&Undo"} << pasted << int(n) << true;
+    QTest::newRow("delete all, undo") << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "menu:&Undo"} << pasted
                                       << 0 << true;
     // The line edit's own steps on the short text come first, then the field's.
     QTest::newRow("delete all, type, undo twice")
-        << "" << QStringList{"paste", "Shift+Home", "Del", "1", "menu:&Undo", "menu:&Undo"} << pasted << 0 << true;
+        << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "1", "menu:&Undo", "menu:&Undo"} << pasted << 0 << true;
+    QTest::newRow("double-click selects a word, a digit replaces it")
+        << pasted << "" << QStringList{"paste", "dblclick:-4", "9"} << pasted.left(n - 5) + "9" + pasted.right(3)
+        << int(n - 4) << true;
+    QTest::newRow("surrogate pair: backspace removes it whole")
+        << pair << "" << QStringList{"paste", "Backspace"} << pair.left(m - 2) << int(m - 2) << true;
+    QTest::newRow("surrogate pair: left steps over it whole")
+        << pair << "" << QStringList{"paste", "Left", "Left", "5"} << pair.left(m - 3) + "5" + pair.right(3)
+        << int(m - 2) << true;
+    QTest::newRow("surrogate pair: delete removes it whole")
+        << pair << "" << QStringList{"paste", "Left", "Del"} << pair.left(m - 2) << int(m - 2) << true;
     QTest::newRow("cut all through the menu")
-        << "" << QStringList{"paste", "menu:Select All", "menu:Cu&t"} << "" << 0 << false;
+        << pasted << "" << QStringList{"paste", "menu:Select All", "menu:Cu&t"} << "" << 0 << false;
   }
 
   void longTextsAreEditedWhole() {
+    QFETCH(QString, pasted);
     QFETCH(QString, start);
     QFETCH(QStringList, actions);
     QFETCH(QString, expected);
     QFETCH(int, caret);
     QFETCH(bool, drawnByTheField);
-    const QString pasted = QString(PlainEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
     PlainEdit* edit = form->Edt_M_MtoW;
     edit->setText(start);
     edit->setFocus();
@@ -757,6 +783,11 @@ class WindowTest : public QObject {
         QInputMethodEvent commit;
         commit.setCommitString(action.mid(3));
         QApplication::sendEvent(edit, &commit);
+      } else if (action.startsWith("dblclick:")) {
+        // On the character this far from the end of the text.
+        const QRectF box = edit->CharacterBox(edit->text().size() + action.mid(9).toInt());
+        QVERIFY2(!box.isEmpty(), qPrintable(action));
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, box.center().toPoint());
       } else if (action.startsWith("menu:")) {
         std::unique_ptr<QMenu> menu(edit->EditMenu());
         QAction* command = MenuCommand(*menu, action.mid(5));
