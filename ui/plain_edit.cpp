@@ -6,6 +6,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyleHints>
+#include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -563,29 +565,38 @@ void PlainEdit::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 QMenu* PlainEdit::EditMenu() {
-  QMenu* menu = createStandardContextMenu();
-  // The line edit's own menu, its editing commands routed through this field.
-  const struct {
-    const char* text;
-    std::function<void()> run;
-    bool enabled;
-  } commands[] = {
-      {"&Undo", [this] { Undo(); }, CanUndo()},
-      {"&Redo", [this] { Redo(); }, CanRedo()},
-      {"Cu&t", [this] { Cut(); }, hasSelectedText() && !isReadOnly()},
-      {"&Copy", [this] { CopySelection(QClipboard::Clipboard); }, hasSelectedText()},
-      {"&Paste", [this] { Paste(QClipboard::Clipboard); }, !isReadOnly()},
-      {"Delete", [this] { ReplaceSelection(QString()); }, hasSelectedText() && !isReadOnly()},
-      {"Select All", [this] { Select(0, text().size()); }, !text().isEmpty()},
-  };
-  for (QAction* action : menu->actions()) {
-    for (const auto& c : commands) {
-      if (!action->text().startsWith(QLineEdit::tr(c.text))) continue;
-      disconnect(action, &QAction::triggered, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, c.run);
-      if (QByteArrayView(c.text) != "&Paste") action->setEnabled(c.enabled);
+  // The line edit's menu, command for command (its translated texts, keys
+  // and theme icons), each command running through this field.
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
+  const bool showKeys = !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+                        QGuiApplication::styleHints()->showShortcutsInContextMenus();
+  auto add = [&](const char* text, QKeySequence::StandardKey keys, const char* icon, bool enabled,
+                 std::function<void()> run) {
+    QString label = QLineEdit::tr(text);
+    if (showKeys && keys != QKeySequence::UnknownKey) {
+      label += '\t' + QKeySequence(keys).toString(QKeySequence::NativeText);
     }
+    QAction* action = menu->addAction(label);
+    if (const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon)); !themed.isNull()) action->setIcon(themed);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, std::move(run));
+  };
+  const bool editable = !isReadOnly(), selected = hasSelectedText();
+  if (editable) {
+    add("&Undo", QKeySequence::Undo, "edit-undo", CanUndo(), [this] { Undo(); });
+    add("&Redo", QKeySequence::Redo, "edit-redo", CanRedo(), [this] { Redo(); });
+    menu->addSeparator();
+    add("Cu&t", QKeySequence::Cut, "edit-cut", selected, [this] { Cut(); });
   }
+  add("&Copy", QKeySequence::Copy, "edit-copy", selected, [this] { CopySelection(QClipboard::Clipboard); });
+  if (editable) {
+    add("&Paste", QKeySequence::Paste, "edit-paste", !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { Paste(QClipboard::Clipboard); });
+    add("Delete", QKeySequence::UnknownKey, "edit-delete", selected, [this] { ReplaceSelection(QString()); });
+  }
+  menu->addSeparator();
+  add("Select All", QKeySequence::SelectAll, "edit-select-all", !text().isEmpty(), [this] { Select(0, text().size()); });
   return menu;
 }
 
