@@ -73,8 +73,10 @@ class QuietTextEvents {
 PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setTextMargins(2, 1, 2, 1);
-  // The caret's blink is a timer of the edit's text control; each blink
-  // measures the caret's place through the whole text.
+  // The caret's blink is a timer of the edit's text control (which has no
+  // public class). A long text keeps a steady caret, yet each blink would
+  // repaint the field and measure the text around the caret: 0.4 % of a
+  // core while a 10 MB text merely sits there, against 0.0 % without.
   for (QObject* child : children()) {
     if (child->inherits("QWidgetLineControl")) child->installEventFilter(this);
   }
