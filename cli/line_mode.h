@@ -18,10 +18,10 @@ struct LineModeEnd {
 };
 
 // Converts each line of `in` as the text of the input field `input`, the
-// other input empty, and writes exactly one line to `out` per input line: the result, or nothing where the line
-// gave none. Messages and failures go to `err` as "line N: ...". The output
-// is written as AnswerEachLine writes it. Numbers are read and written with
-// `separator`.
+// other input empty, and writes exactly one line to `out` per input line:
+// the result, or nothing where the line gave none. Messages and failures go
+// to `err` as "line N: ...". The output is written as AnswerEachLine writes
+// it. Numbers are read and written with `separator`.
 LineModeEnd RunLineMode(LineReader& in, FieldId input, const DecimalSeparator& separator, std::FILE* out,
                         std::FILE* err);
 

@@ -19,10 +19,10 @@ inline constexpr const char* kLineTooLarge = "line too large for the memory avai
 // (a CR at the very end of the input is its end too): the CR is part of the
 // end, neither of the line nor of its length. Every other byte of a line is
 // kept, NUL bytes included. A line longer than the limit, or one that cannot
-// be held (the memory runs out while it grows), is skipped to its end and reported
-// as such, so that the lines after it are still read; no more than the
-// limit is ever held for a line. The caller can ask whether a whole line is already
-// waiting, and so knows when the next read may block.
+// be held (the memory runs out while it grows), is skipped to its end and
+// reported as such, so that the lines after it are still read; no more than
+// the limit is ever held for a line. The caller can ask whether a whole line
+// is already waiting, and so knows when the next read may block.
 class LineReader {
  public:
   // Reads up to `size` bytes into `buffer`: the count, 0 at the end, or -1
