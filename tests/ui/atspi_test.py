@@ -171,6 +171,9 @@ try:
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
     dbm_in.queryComponent().grabFocus()
     time.sleep(0.3)
+    # A key the filter drops changes nothing and is news to nobody.
+    dropped = events_during(["object:text-changed", "object:state-changed:showing"], keys("x"))
+    check("heard after a dropped key", dropped, [])
     subprocess.run(["xdotool", "type", "--delay", "40", "30"], check=True)
     heard = events_during(["object:state-changed:showing"], keys("ctrl+Return"))
     check("dBm input typed", text_of(dbm_in), "30")
