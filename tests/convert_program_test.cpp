@@ -557,7 +557,9 @@ TEST_P(StopSignals, EndTheStreamBetweenTwoLines) {
   EXPECT_EQ(out.back(), '\n');
   const std::vector<std::string> lines = Lines(out);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), c.answer), std::ptrdiff_t(lines.size()));
-  if (!c.flood) EXPECT_EQ(lines.size(), 1u);
+  if (!c.flood) {
+    EXPECT_EQ(lines.size(), 1u);
+  }
   EXPECT_EQ(ReadFile(err), "");
   fs::remove(err);
 }

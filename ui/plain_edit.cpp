@@ -18,13 +18,9 @@
 
 namespace {
 
-// Characters drawn, measured and searched for word ends on each side of the
-// caret: many times what the widest field shows of the narrowest digits.
-constexpr qsizetype kDrawnAroundCaret = 512;
-
-// The line edit's caret rectangle reaches this far left of the caret line
-// (it is widened for input methods).
-constexpr int kCaretRectangleMargin = 5;
+// Characters drawn and measured on each side of the caret: as far as
+// words are looked for.
+constexpr qsizetype kDrawnAroundCaret = EditedText::kSearchReach;
 
 // While it lives, the line edit's own accessibility events about the text of
 // `field` are held back: for a long text each would carry all of it, twice
@@ -82,19 +78,26 @@ PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   }
   connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   connect(this, &QLineEdit::textChanged, this, [this] {
-    if (!keepingHistory_) {
-      // A change by the line edit itself makes what was undone here
-      // unreachable; a text set by the program starts a new history.
-      redo_.clear();
-      if (!edited_) {
-        undo_.clear();
-        drawnAt_ = {};
-      }
-      // Typed or set past the limit.
-      ShowLongText(text().size() > kLongTextCharacters);
+    if (applying_) return;
+    if (edited_) {
+      // The line edit's own edit of an ordinary text (a key, an input
+      // method, a drop): one more step of the history.
+      text_.Record(text(), selected_);
+    } else {
+      // A text set by the program starts a new history.
+      text_.Reset(text());
+      drawnAt_ = {};
     }
     edited_ = false;
+    // Typed or set past the limit.
+    ShowLongText(text().size() > kLongTextCharacters);
   });
+  // The selection before each change, which its undoing brings back.
+  auto remember = [this] {
+    if (!applying_) selected_ = {Anchor(), cursorPosition()};
+  };
+  connect(this, &QLineEdit::cursorPositionChanged, this, remember);
+  connect(this, &QLineEdit::selectionChanged, this, remember);
 }
 
 bool PlainEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -192,9 +195,11 @@ QRectF PlainEdit::CharacterBox(qsizetype position) const {
     if (position < shown.from || position >= shown.from + shown.text.size()) return {};
     left = shown.left + metrics.horizontalAdvance(shown.text.left(position - shown.from));
   } else {
-    // Measured from the caret, whose place the line edit reports.
+    // Measured from the caret, whose place the line edit reports: the
+    // rectangle it gives (for input methods) is wider than the caret line
+    // and reaches as far either side of it.
     const qsizetype caret = cursorPosition();
-    const qreal caretX = cursorRect().left() + kCaretRectangleMargin;
+    const qreal caretX = QRectF(cursorRect()).center().x();
     const qreal apart = metrics.horizontalAdvance(whole.mid(std::min(caret, position), std::abs(position - caret)));
     left = position < caret ? caretX - apart : caretX + apart;
   }
@@ -225,59 +230,46 @@ void PlainEdit::ReplaceSelection(const QString& with) {
 }
 
 void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) {
-  const qsizetype size = text().size();
-  from = std::clamp<qsizetype>(from, 0, size);
-  to = std::clamp<qsizetype>(to, from, size);
-  if (!HoldsLongText() && size - (to - from) + with.size() <= kLongTextCharacters) {
-    // An ordinary text: the line edit's own change, with its own undo step.
-    setSelection(int(from), int(to - from));
-    insert(with);
-    return;
-  }
-  undo_.push_back({from, text().mid(from, to - from), with.size(), QString(), Anchor(), cursorPosition()});
-  redo_.clear();
-  Apply(from, undo_.back().removed, with);
-  setCursorPosition(int(from + with.size()));
+  const EditedText::Selection before{Anchor(), cursorPosition()};
+  ChangeText([&] { return text_.Replace(from, to, with, before); });
 }
 
-void PlainEdit::Apply(qsizetype at, const QString& removed, const QString& with) {
+void PlainEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
+  std::optional<EditedText::Change> change;
   {
     QuietTextEvents quiet(this);
-    QString changed = text();
-    keepingHistory_ = true;
-    if (removed.size() == changed.size()) {
-      changed = with;  // the whole text: nothing to copy
-    } else {
-      // The line edit lets go of its reference first, so that a long text
-      // changes in place: a fresh copy of megabytes, with a page fault for
-      // every page of it, would cost tens of milliseconds per key.
-      if (HoldsLongText()) setText(QString());
-      changed.replace(at, removed.size(), with);
-    }
-    const bool isLong = changed.size() > kLongTextCharacters;
+    applying_ = true;
+    // The line edit lets go of its reference first, so that a long text
+    // changes in place: a fresh copy of megabytes, with a page fault for
+    // every page of it, would cost tens of milliseconds per key.
+    if (HoldsLongText()) setText(QString());
+    change = edit();
+    const bool isLong = text_.Size() > kLongTextCharacters;
     // The line edit must not see a long text while it shows it: the order
     // of these two matters.
     if (isLong) ShowLongText(true);
-    setText(changed);
+    setText(text_.Text());
     if (!isLong) ShowLongText(false);
-    keepingHistory_ = false;
+    Select(change->after.anchor, change->after.caret);
+    applying_ = false;
   }
-  TellScreenReaders(at, removed, with);
+  selected_ = change->after;
+  TellScreenReaders(*change);
 }
 
 // Screen readers hear of the replaced characters only.
-void PlainEdit::TellScreenReaders(qsizetype at, const QString& removed, const QString& inserted) {
-  const int caret = int(at + inserted.size());
-  if (removed.isEmpty()) {
-    QAccessibleTextInsertEvent event(this, int(at), inserted);
+void PlainEdit::TellScreenReaders(const EditedText::Change& change) {
+  const int at = int(change.at), caret = int(change.after.caret);
+  if (change.removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(this, at, change.inserted);
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
-  } else if (inserted.isEmpty()) {
-    QAccessibleTextRemoveEvent event(this, int(at), removed);
+  } else if (change.inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(this, at, change.removed);
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
   } else {
-    QAccessibleTextUpdateEvent event(this, int(at), removed, inserted);
+    QAccessibleTextUpdateEvent event(this, at, change.removed, change.inserted);
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
   }
@@ -292,42 +284,15 @@ void PlainEdit::ShowLongText(bool on) {
   setInputMethodHints(hints);
 }
 
-bool PlainEdit::CanUndo() const { return !undo_.empty() || (!HoldsLongText() && isUndoAvailable()); }
-bool PlainEdit::CanRedo() const { return !redo_.empty() || (!HoldsLongText() && isRedoAvailable()); }
+bool PlainEdit::CanUndo() const { return text_.CanUndo(); }
+bool PlainEdit::CanRedo() const { return text_.CanRedo(); }
 
-// The line edit's own steps all came after the last one here (each change
-// made here clears the line edit's history), so they are undone first.
 void PlainEdit::Undo() {
-  if (!HoldsLongText() && isUndoAvailable()) {
-    keepingHistory_ = true;
-    undo();
-    keepingHistory_ = false;
-    return;
-  }
-  if (undo_.empty()) return;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
-  step.inserted = text().mid(step.at, step.insertedLength);
-  Apply(step.at, step.inserted, step.removed);
-  Select(step.anchorBefore, step.caretBefore);
-  redo_.push_back(std::move(step));
+  if (CanUndo()) ChangeText([&] { return *text_.Undo(); });
 }
 
 void PlainEdit::Redo() {
-  if (redo_.empty()) {
-    if (!HoldsLongText() && isRedoAvailable()) {
-      keepingHistory_ = true;
-      redo();
-      keepingHistory_ = false;
-    }
-    return;
-  }
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
-  Apply(step.at, step.removed, step.inserted);
-  setCursorPosition(int(step.at + step.insertedLength));
-  step.inserted.clear();
-  undo_.push_back(std::move(step));
+  if (CanRedo()) ChangeText([&] { return *text_.Redo(); });
 }
 
 void PlainEdit::CopySelection(QClipboard::Mode mode) const {
@@ -371,34 +336,10 @@ void PlainEdit::DeleteSelectionOr(qsizetype to) {
   }
 }
 
-// The next (direction 1) or previous (-1) start of a word, as the line edit
-// moves by words, looked for near `from` only.
-qsizetype PlainEdit::WordBoundary(qsizetype from, int direction) const {
-  const QString whole = text();
-  const qsizetype start = std::max<qsizetype>(0, from - kDrawnAroundCaret);
-  const qsizetype end = std::min(whole.size(), from + kDrawnAroundCaret);
-  const QString near = whole.mid(start, end - start);
-  QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
-  words.setPosition(from - start);
-  while (true) {
-    const qsizetype at = direction > 0 ? words.toNextBoundary() : words.toPreviousBoundary();
-    if (at < 0) return direction > 0 ? end : start;
-    if (words.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) return start + at;
-    if (direction > 0 && at == near.size()) return start + at;
-    if (direction < 0 && at == 0) return start;
-  }
-}
-
 // The keys of a long text; false for those it leaves to the line edit.
 bool PlainEdit::LongTextKey(QKeyEvent* event) {
-  const qsizetype caret = cursorPosition(), size = text().size();
-  auto nextCharacter = [&](qsizetype p, int direction) {
-    const QString whole = text();
-    qsizetype q = std::clamp<qsizetype>(p + direction, 0, size);
-    // A surrogate pair is one character.
-    if (q > 0 && q < size && whole.at(q - 1).isHighSurrogate() && whole.at(q).isLowSurrogate()) q += direction;
-    return q;
-  };
+  const qsizetype caret = cursorPosition(), size = text_.Size();
+  auto nextCharacter = [&](qsizetype p, int direction) { return text_.NextCharacter(p, direction); };
   auto moveTo = [&](qsizetype p, bool select) { select ? Select(Anchor(), p) : Select(p, p); };
   const struct {
     QKeySequence::StandardKey key;
@@ -411,10 +352,10 @@ bool PlainEdit::LongTextKey(QKeyEvent* event) {
        [&] { return hasSelectedText() ? selectionStart() : nextCharacter(caret, -1); }, false},
       {QKeySequence::SelectNextChar, [&] { return nextCharacter(caret, 1); }, true},
       {QKeySequence::SelectPreviousChar, [&] { return nextCharacter(caret, -1); }, true},
-      {QKeySequence::MoveToNextWord, [&] { return WordBoundary(caret, 1); }, false},
-      {QKeySequence::MoveToPreviousWord, [&] { return WordBoundary(caret, -1); }, false},
-      {QKeySequence::SelectNextWord, [&] { return WordBoundary(caret, 1); }, true},
-      {QKeySequence::SelectPreviousWord, [&] { return WordBoundary(caret, -1); }, true},
+      {QKeySequence::MoveToNextWord, [&] { return text_.WordStart(caret, 1); }, false},
+      {QKeySequence::MoveToPreviousWord, [&] { return text_.WordStart(caret, -1); }, false},
+      {QKeySequence::SelectNextWord, [&] { return text_.WordStart(caret, 1); }, true},
+      {QKeySequence::SelectPreviousWord, [&] { return text_.WordStart(caret, -1); }, true},
       {QKeySequence::MoveToStartOfLine, [] { return 0; }, false},
       {QKeySequence::MoveToStartOfBlock, [] { return 0; }, false},
       {QKeySequence::MoveToStartOfDocument, [] { return 0; }, false},
@@ -447,9 +388,9 @@ bool PlainEdit::LongTextKey(QKeyEvent* event) {
   } else if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
     DeleteSelectionOr(nextCharacter(caret, -1));
   } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-    DeleteSelectionOr(WordBoundary(caret, 1));
+    DeleteSelectionOr(text_.WordStart(caret, 1));
   } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    DeleteSelectionOr(WordBoundary(caret, -1));
+    DeleteSelectionOr(text_.WordStart(caret, -1));
   } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
     DeleteSelectionOr(size);
   } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
@@ -538,11 +479,8 @@ void PlainEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   // The word under the pointer without the spaces after it, as the line
   // edit selects it in a short text.
-  const qsizetype at = PositionAt(event->position());
-  const QString whole = text();
-  qsizetype end = WordBoundary(at, 1);
-  while (end > at && whole[end - 1].isSpace()) --end;
-  Select(WordBoundary(std::min(at + 1, whole.size()), -1), end);
+  const auto [start, end] = text_.WordAt(PositionAt(event->position()));
+  Select(start, end);
 }
 
 void PlainEdit::dropEvent(QDropEvent* event) {

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPointF>
 #include <QRectF>
-#include <vector>
+#include <functional>
+
+#include "edited_text.h"
 
 class QMenu;
 
@@ -16,9 +18,9 @@ class QMenu;
 // seconds per key and hundreds of megabytes of history. Past
 // kLongTextCharacters the field therefore still holds the whole text but
 // edits and draws it itself: the line edit shows nothing of it (its layout
-// stays empty), every change is one replacement with one undo step, and
-// only the caret's neighbourhood is measured and drawn. Shorter texts are
-// edited and drawn by the line edit as always.
+// stays empty), and only the caret's neighbourhood is measured and drawn.
+// Shorter texts are edited and drawn by the line edit as always. Either
+// way, every change is one step of the field's one history (EditedText).
 class PlainEdit : public QLineEdit {
   Q_OBJECT
 
@@ -69,17 +71,6 @@ class PlainEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // One change of a long text: what was replaced at `at`, how long its
-  // replacement is, and where the selection was before. The replacement
-  // itself is kept once the change is undone: until then it is in the text,
-  // and a reference to it would make the next key copy the whole text.
-  struct Step {
-    qsizetype at;
-    QString removed;
-    qsizetype insertedLength;
-    QString inserted;
-    qsizetype anchorBefore, caretBefore;
-  };
   // What the field draws of a long text: `text` from position `from`, its
   // first character's left edge at `left`.
   struct Shown {
@@ -91,22 +82,23 @@ class PlainEdit : public QLineEdit {
   QRect TextArea() const;
   Shown ShownPart() const;
   void PaintAroundCaret();
-  // `removed`, the characters at `at`, become `with`.
-  void Apply(qsizetype at, const QString& removed, const QString& with);
-  void TellScreenReaders(qsizetype at, const QString& removed, const QString& inserted);
+  // Every change of the text: `edit` changes the history's text, which the
+  // line edit then holds, and screen readers hear of it.
+  void ChangeText(const std::function<EditedText::Change()>& edit);
+  void TellScreenReaders(const EditedText::Change& change);
   void ShowLongText(bool on);
   void Select(qsizetype anchor, qsizetype caret);
   qsizetype Anchor() const;
   void DeleteSelectionOr(qsizetype to);
   bool LongTextKey(QKeyEvent* event);
-  qsizetype WordBoundary(qsizetype from, int direction) const;
   bool WouldBeLong(const QString& inserted) const;
 
-  std::vector<Step> undo_, redo_;
-  // Set while this field changes its own text, or has the line edit undo or
-  // redo: the change keeps both histories.
-  bool keepingHistory_ = false;
+  EditedText text_;
+  // Set while this field changes its own text.
+  bool applying_ = false;
+  // Set by the line edit's own edits, just before their text change.
   bool edited_ = false;
+  EditedText::Selection selected_;
   qsizetype dragAnchor_ = -1;
   // Where the caret of a long text was last drawn (nowhere yet: -1).
   struct {

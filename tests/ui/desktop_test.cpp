@@ -163,9 +163,14 @@ class DesktopTest : public QObject {
   Tfrm_Velmora* form = nullptr;
   qreal ratio = 1;
 
+  // Where the window's client area is, in device pixels, as the X server has
+  // it. Not its logical geometry times the ratio: a window manager puts the
+  // client at any device pixel (below a title bar of any height), and the
+  // logical position of an odd one is rounded.
+  QRect WindowOnScreen() const { return XPlaceOf(form).client; }
   // The window's pixels for a control's rectangle, in device pixels.
   QImage Pixels(const QWidget* control) {
-    const QRect window = DeviceRect(form->geometry(), ratio);
+    const QRect window = WindowOnScreen();
     const QRect rect = DeviceRect(QRectF(control->mapTo(form, QPoint(0, 0)), QSizeF(control->size())), ratio);
     return ScreenShot().copy(rect.translated(window.topLeft()));
   }
@@ -224,7 +229,7 @@ class DesktopTest : public QObject {
     QFETCH(QString, edit);
     Fill("", "");
     const QWidget* e = form->findChild<QLineEdit*>(edit);
-    const QRect window = DeviceRect(form->geometry(), ratio);
+    const QRect window = WindowOnScreen();
     const QRectF logical(e->mapTo(form, QPoint(0, 0)), QSizeF(e->size()));
     const QRect outer = DeviceRect(logical, ratio).translated(window.topLeft());
     const QImage shot = ScreenShot();
@@ -345,7 +350,7 @@ class DesktopTest : public QObject {
     if (reference.isEmpty()) QSKIP("no reference for this desktop");
     Fill("37", "5");
     const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = ScreenShot().copy(DeviceRect(form->geometry(), ratio));
+    const QImage shown = ScreenShot().copy(WindowOnScreen());
     QCOMPARE(shown.size(), expected.size());
     int different = 0;
     for (int y = 0; y < shown.height(); ++y) {

@@ -87,6 +87,19 @@ class LongTextTest : public QObject {
         << pair << "" << QStringList{"paste", "Left", "Del"} << pair.left(m - 2) << int(m - 2) << true;
     QTest::newRow("cut all through the menu")
         << pasted << "" << QStringList{"paste", "menu:Select All", "menu:Cu&t"} << "" << 0 << false;
+    // Short texts, which the line edit edits, share the one history: a step
+    // per change, whoever made it.
+    QTest::newRow("short: typed keys undone one at a time")
+        << pasted << "" << QStringList{"3", "7", "Ctrl+Z"} << "3" << 1 << false;
+    QTest::newRow("short: undone and redone") << pasted << "" << QStringList{"3", "7", "menu:&Undo", "Ctrl+Shift+Z"}
+                                              << "37" << 2 << false;
+    QTest::newRow("short: a replaced selection comes back selected")
+        << pasted << "37" << QStringList{"Shift+Home", "5", "menu:&Undo", "9"} << "9" << 1 << false;
+    const QString limit(PlainEdit::kLongTextCharacters, QChar('7'));
+    QTest::newRow("short: one key makes it long, undo makes it short")
+        << pasted << limit << QStringList{"5", "menu:&Undo"} << limit << int(limit.size()) << false;
+    QTest::newRow("short: typed before a paste, both undone")
+        << pasted << "" << QStringList{"3", "paste", "menu:&Undo", "menu:&Undo"} << "" << 0 << false;
   }
 
   void longTextsAreEditedWhole() {
