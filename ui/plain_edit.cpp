@@ -69,13 +69,6 @@ class QuietTextEvents {
 PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setTextMargins(2, 1, 2, 1);
-  // The caret's blink is a timer of the edit's text control (which has no
-  // public class). A long text keeps a steady caret, yet each blink would
-  // repaint the field and measure the text around the caret: 0.4 % of a
-  // core while a 10 MB text merely sits there, against 0.0 % without.
-  for (QObject* child : children()) {
-    if (child->inherits("QWidgetLineControl")) child->installEventFilter(this);
-  }
   connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   connect(this, &QLineEdit::textChanged, this, [this] {
     if (applying_) return;
@@ -100,12 +93,6 @@ PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::selectionChanged, this, remember);
 }
 
-bool PlainEdit::eventFilter(QObject* watched, QEvent* event) {
-  // A long text keeps a steady caret (drawn by PaintAroundCaret): no blink.
-  if (event->type() == QEvent::Timer && HoldsLongText()) return true;
-  return QLineEdit::eventFilter(watched, event);
-}
-
 void PlainEdit::paintEvent(QPaintEvent* event) {
   if (HoldsLongText()) {
     PaintAroundCaret();
@@ -127,22 +114,41 @@ void PlainEdit::paintEvent(QPaintEvent* event) {
 // Where the text is drawn: inside the border and the margins.
 QRect PlainEdit::TextArea() const { return contentsRect().marginsRemoved(textMargins()); }
 
-// The part of a long text around the caret. The text stays where it was
-// last drawn, as the line edit keeps it, and scrolls only as far as it takes
-// to keep the caret in view.
+// The part of a long text around the caret, laid out once for as long as
+// it stays the same: the caret's blink and the caret's moves within it
+// repaint without measuring the text again. With a 10 MB text the field
+// then idles at what a two-digit one costs (0.20 % of a core under Xvfb,
+// 4 clock ticks in 20 s either way), where measuring on each blink cost
+// 0.25 %.
+const QTextLayout& PlainEdit::LaidOut(qsizetype from, const QString& part) const {
+  if (!shownLayout_ || shownFrom_ != from || shownLayout_->text() != part || shownLayout_->font() != font()) {
+    shownLayout_ = std::make_unique<QTextLayout>(part, font());
+    shownLayout_->setCacheEnabled(true);
+    shownLayout_->beginLayout();
+    shownLayout_->createLine();
+    shownLayout_->endLayout();
+    shownFrom_ = from;
+  }
+  return *shownLayout_;
+}
+
+qreal PlainEdit::Shown::X(qsizetype position) const {
+  return left + line.cursorToX(int(std::clamp<qsizetype>(position - from, 0, line.textLength())));
+}
+
+// The text stays where it was last drawn, as the line edit keeps it, and
+// scrolls only as far as it takes to keep the caret in view.
 PlainEdit::Shown PlainEdit::ShownPart() const {
-  const QString whole = text();
+  const QString& whole = text_.Text();
   const qsizetype caret = cursorPosition();
   const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
   const qsizetype to = std::min(whole.size(), caret + kDrawnAroundCaret);
-  QString shown = whole.mid(from, to - from);
+  Shown shown{from, LaidOut(from, whole.mid(from, to - from)).lineAt(0), 0};
   const QRect area = TextArea();
-  const QFontMetricsF metrics(font());
-  auto advance = [&](qsizetype position) { return metrics.horizontalAdvance(shown.left(position - from)); };
-  const qreal caretX = advance(caret);
+  const qreal caretX = shown.X(caret);
   qreal left;
   if (drawnAt_.position >= from && drawnAt_.position <= to) {
-    left = drawnAt_.x - advance(drawnAt_.position);
+    left = drawnAt_.x - shown.X(drawnAt_.position);
   } else {
     // A new text, or far from where the text was: from its start, or with
     // the caret at the right edge when there is more before it.
@@ -151,7 +157,8 @@ PlainEdit::Shown PlainEdit::ShownPart() const {
   // The caret is one pixel wide.
   left -= std::max<qreal>(0, left + caretX - area.right());
   left += std::max<qreal>(0, area.left() - (left + caretX));
-  return {from, std::move(shown), left};
+  shown.left = left;
+  return shown;
 }
 
 void PlainEdit::PaintAroundCaret() {
@@ -160,40 +167,41 @@ void PlainEdit::PaintAroundCaret() {
   p.fillRect(rect(), pal.color(QPalette::Base));
   const Shown shown = ShownPart();
   const QRect area = TextArea();
-  const QFontMetricsF metrics(font());
-  auto x = [&](qsizetype position) {
-    return shown.left +
-           metrics.horizontalAdvance(shown.text.left(std::clamp<qsizetype>(position - shown.from, 0, shown.text.size())));
-  };
-  const QRectF line(shown.left, area.top(), x(shown.from + shown.text.size()) - shown.left, area.height());
   p.setClipRect(area);
-  p.setPen(pal.color(QPalette::Text));
-  p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown.text);
+  QList<QTextLayout::FormatRange> selected;
   if (hasSelectedText()) {
-    const qreal x0 = x(selectionStart()), x1 = x(selectionEnd());
-    const QRectF selected(x0, area.top(), x1 - x0, area.height());
-    p.fillRect(selected, pal.color(QPalette::Highlight));
-    p.save();
-    p.setClipRect(selected, Qt::IntersectClip);
-    p.setPen(pal.color(QPalette::HighlightedText));
-    p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, shown.text);
-    p.restore();
+    const qreal x0 = shown.X(selectionStart()), x1 = shown.X(selectionEnd());
+    p.fillRect(QRectF(x0, area.top(), x1 - x0, area.height()), pal.color(QPalette::Highlight));
+    const qsizetype start = std::max(selectionStart() - shown.from, qsizetype(0));
+    const qsizetype end = std::min(selectionEnd() - shown.from, qsizetype(shown.line.textLength()));
+    if (end > start) {
+      QTextLayout::FormatRange range;
+      range.start = int(start);
+      range.length = int(end - start);
+      range.format.setForeground(pal.color(QPalette::HighlightedText));
+      selected << range;
+    }
   }
-  const qreal caretX = x(cursorPosition());
+  // Centred as the line edit centres its own text, so that the text does
+  // not move when it grows past the limit.
+  const int top = area.top() + (area.height() - QFontMetrics(font()).height() + 1) / 2;
+  p.setPen(pal.color(QPalette::Text));
+  shownLayout_->draw(&p, QPointF(shown.left, top), selected);
+  const qreal caretX = shown.X(cursorPosition());
   if (hasFocus()) p.fillRect(QRectF(caretX, area.top(), 1, area.height()), pal.color(QPalette::Text));
   drawnAt_ = {cursorPosition(), caretX};
 }
 
 QRectF PlainEdit::CharacterBox(qsizetype position) const {
-  const QString whole = text();
+  const QString& whole = text_.Text();
   if (position < 0 || position >= whole.size()) return {};
   const QFontMetricsF metrics(font());
   const QRect area = TextArea();
   qreal left;
   if (HoldsLongText()) {
     const Shown shown = ShownPart();
-    if (position < shown.from || position >= shown.from + shown.text.size()) return {};
-    left = shown.left + metrics.horizontalAdvance(shown.text.left(position - shown.from));
+    if (position < shown.from || position >= shown.from + shown.line.textLength()) return {};
+    left = shown.X(position);
   } else {
     // Measured from the caret, whose place the line edit reports: the
     // rectangle it gives (for input methods) is wider than the caret line
@@ -210,11 +218,7 @@ qsizetype PlainEdit::PositionAt(QPointF point) const {
   // The line edit does not change when asked where a point falls.
   if (!HoldsLongText()) return const_cast<PlainEdit*>(this)->cursorPositionAt(point.toPoint());
   const Shown shown = ShownPart();
-  QTextLayout layout(shown.text, font());
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  return shown.from + line.xToCursor(point.x() - shown.left);
+  return shown.from + shown.line.xToCursor(point.x() - shown.left);
 }
 
 bool PlainEdit::WouldBeLong(const QString& inserted) const {

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPointF>
 #include <QRectF>
+#include <QTextLayout>
 #include <functional>
+#include <memory>
 
 #include "edited_text.h"
 
@@ -58,7 +60,6 @@ class PlainEdit : public QLineEdit {
   qsizetype PositionAt(QPointF point) const;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -71,15 +72,18 @@ class PlainEdit : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // What the field draws of a long text: `text` from position `from`, its
-  // first character's left edge at `left`.
+  // What the field draws of a long text: the line laid out from position
+  // `from`, its first character's left edge at `left`.
   struct Shown {
     qsizetype from;
-    QString text;
+    QTextLine line;
     qreal left;
+    // Where the caret at `position` is drawn.
+    qreal X(qsizetype position) const;
   };
 
   QRect TextArea() const;
+  const QTextLayout& LaidOut(qsizetype from, const QString& part) const;
   Shown ShownPart() const;
   void PaintAroundCaret();
   // Every change of the text: `edit` changes the history's text, which the
@@ -100,6 +104,8 @@ class PlainEdit : public QLineEdit {
   bool edited_ = false;
   EditedText::Selection selected_;
   qsizetype dragAnchor_ = -1;
+  mutable std::unique_ptr<QTextLayout> shownLayout_;
+  mutable qsizetype shownFrom_ = -1;
   // Where the caret of a long text was last drawn (nowhere yet: -1).
   struct {
     qsizetype position = -1;
