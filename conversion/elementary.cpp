@@ -19,6 +19,7 @@
 
 #include "exact_flags.h"
 #include "extended.h"
+#include "soft_extended.h"
 
 namespace velmora {
 
@@ -334,19 +335,6 @@ Extended Record(const soft::Result& r) {
 Extended LnTimesLog2(const Extended& x) { return Record(ConstantTimesLog2(kLn2, x.Bits())); }
 
 Extended Lg2TimesLog2(const Extended& x) { return Record(ConstantTimesLog2(kLg2, x.Bits())); }
-
-#if VELMORA_SOFT_EXTENDED
-// log2(e) rounded to the extended format, the constant FLDL2E loads.
-constexpr ExtendedBits kLog2E{0x3FFF, 0xB8AA3B295C17F0BCu};
-
-Extended TimesLog2E(const Extended& t) { return t * Extended::FromBits(kLog2E); }
-
-Extended RoundToWhole(const Extended& y) { return Record(soft::RoundToWhole(y.Bits())); }
-
-Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i) {
-  return Record(soft::Scale(h.Bits(), i.Bits()));
-}
-#endif
 
 Extended TwoToPowerMinusOne(const Extended& f) {
   const ExtendedBits b = f.Bits();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "soft_extended.h"
 
 namespace velmora::soft {
 
