@@ -9,7 +9,9 @@
 #
 # The pristine root is made once (about a minute) and kept in
 # $VELMORA_MINIMAL_ROOT (default /var/tmp/velmora-minbase); each run works on
-# a copy of it, deleted afterwards unless VELMORA_KEEP_ROOT=1.
+# a copy of it, deleted afterwards unless VELMORA_KEEP_ROOT=1. DISPLAY, when
+# set, is passed in: the root shares this machine's network, and so reaches
+# its X server (for tools/start.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,6 +46,6 @@ mount_into -t sysfs sys "$run_root/sys"
 mount_into --bind /dev "$run_root/dev"
 mount_into -t devpts devpts "$run_root/dev/pts"
 mount_into -t tmpfs tmpfs "$run_root/dev/shm"
-chroot "$run_root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+chroot "$run_root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" ${DISPLAY:+DISPLAY="$DISPLAY"} \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   bash -c "cd /work/velmora && $command"
