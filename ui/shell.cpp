@@ -94,69 +94,17 @@ class MessageBox : public QDialog {
  public:
   MessageBox(QWidget* owner, const QString& text, QStyle::StandardPixmap icon)
       : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        message_(text) {
     setWindowTitle(kTitle);
     const QRect screen = ScreenOf(owner);
-    const int maxWidth = screen.width() / 2, maxHeight = screen.height() / 2;
-    auto* label = new QLabel(this);
-    label->setObjectName("message");
-    label->setFont(WithInterfaceFallback(QApplication::font("QMessageBox")));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    const QString shown = ShortenedInTheMiddle(text, kShownMessageCharacters);
-    label->setText(BreakableAnywhere(shown, label->fontMetrics(), maxWidth));
-    // A screen reader reads the message as it was given: as the name, or,
-    // when the box shows it shortened, as the description.
-    label->setAccessibleName(shown);
-    if (shown != text) label->setAccessibleDescription(text);
-    message_ = text;
-    label->setMaximumWidth(maxWidth);
-    label->setProperty("message", text);
-    const int width = std::min(label->sizeHint().width(), maxWidth);
-    const int height = label->heightForWidth(width);
-    // Screen readers announce an alert with the labels in it, but read no
-    // label inside a scrolled area; they add its description after the
-    // labels. A message that fits is a label of the box itself; the whole
-    // message is the box's description only where that label does not
-    // hold it all (read twice otherwise).
-    GiveAccessibleRole(this, QAccessible::AlertMessage);
-    if (shown != text || height > maxHeight) setAccessibleDescription(text);
-    QWidget* message = label;
-    if (height <= maxHeight) {
-      label->setFixedSize(width, height);
-    } else {
-      auto* area = new QScrollArea(this);
-      area->setObjectName("messageArea");
-      area->setFrameShape(QFrame::NoFrame);
-      area->setWidgetResizable(true);
-      area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      area->setWidget(label);
-      area->viewport()->setBackgroundRole(QPalette::Window);
-      area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), maxHeight);
-      message = area;
-    }
-
     auto* row = new QHBoxLayout;
     row->setSpacing(kIconGap);
-    if (icon != QStyle::SP_CustomBase) {
-      auto* iconLabel = new QLabel(this);
-      iconLabel->setObjectName("icon");
-      const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-      iconLabel->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
-      iconLabel->setAlignment(Qt::AlignTop);
-      row->addWidget(iconLabel, 0, Qt::AlignTop);
-    }
-    row->addWidget(message);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    // The box opens with the keyboard on "OK", which screen readers name,
-    // not on the scrolled message.
-    ok->setFocus(Qt::OtherFocusReason);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (icon != QStyle::SP_CustomBase) row->addWidget(IconLabel(icon), 0, Qt::AlignTop);
+    row->addWidget(MessageWidget(screen));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
+    buttons->addWidget(OkButton());
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -183,6 +131,67 @@ class MessageBox : public QDialog {
   }
 
  private:
+  // The message as a label, word-wrapped to at most half the screen's width,
+  // in a scrolled area where it is taller than half its height.
+  QWidget* MessageWidget(const QRect& screen) {
+    const int maxWidth = screen.width() / 2, maxHeight = screen.height() / 2;
+    auto* label = new QLabel(this);
+    label->setObjectName("message");
+    label->setFont(WithInterfaceFallback(QApplication::font("QMessageBox")));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    const QString shown = ShortenedInTheMiddle(message_, kShownMessageCharacters);
+    label->setText(BreakableAnywhere(shown, label->fontMetrics(), maxWidth));
+    // A screen reader reads the message as it was given: as the name, or,
+    // when the box shows it shortened, as the description.
+    label->setAccessibleName(shown);
+    if (shown != message_) label->setAccessibleDescription(message_);
+    label->setMaximumWidth(maxWidth);
+    label->setProperty("message", message_);
+    const int width = std::min(label->sizeHint().width(), maxWidth);
+    const int height = label->heightForWidth(width);
+    // Screen readers announce an alert with the labels in it, but read no
+    // label inside a scrolled area; they add its description after the
+    // labels. A message that fits is a label of the box itself; the whole
+    // message is the box's description only where that label does not
+    // hold it all (read twice otherwise).
+    GiveAccessibleRole(this, QAccessible::AlertMessage);
+    if (shown != message_ || height > maxHeight) setAccessibleDescription(message_);
+    if (height <= maxHeight) {
+      label->setFixedSize(width, height);
+      return label;
+    }
+    auto* area = new QScrollArea(this);
+    area->setObjectName("messageArea");
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->viewport()->setBackgroundRole(QPalette::Window);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), maxHeight);
+    return area;
+  }
+
+  QLabel* IconLabel(QStyle::StandardPixmap icon) {
+    auto* label = new QLabel(this);
+    label->setObjectName("icon");
+    const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    label->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(size, size));
+    label->setAlignment(Qt::AlignTop);
+    return label;
+  }
+
+  // The default and cancel button, which the keyboard starts on (screen
+  // readers name it, not the scrolled message).
+  QPushButton* OkButton() {
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    ok->setFocus(Qt::OtherFocusReason);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    return ok;
+  }
+
   QString message_;
 };
 
