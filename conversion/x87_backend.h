@@ -48,24 +48,32 @@ inline double ToDouble(const Value& v) {
   return d;
 }
 
-// One instruction per operation, inside an asm block of its own, so that the
-// compiler can neither fold, fuse nor reorder it, followed by the status read.
-// (In the assembler's syntax "fsubrp"/"fdivrp" compute st(1) - st(0) and
-// st(1) / st(0).)
-#define VELMORA_X87_BINARY(name, instruction)                                                  \
-  inline Value name(const Value& a, const Value& b) {                                        \
-    long double r;                                                                           \
-    uint16_t sw;                                                                             \
-    __asm__ volatile("fldt %2\n\tfldt %3\n\t" instruction "\n\tfnstsw %1"                    \
-                     : "=t"(r), "=a"(sw) : "m"(a), "m"(b));                                  \
-    fpu::Check(sw);                                                                          \
-    return r;                                                                                \
+// Each operation is one instruction (or a load and an instruction) inside an
+// asm block of its own, so that the compiler can neither fold, fuse nor
+// reorder it, followed by the status read. The binary ones load a, then b:
+// b is st(0), a st(1). (In the assembler's syntax "fsubrp"/"fdivrp" compute
+// st(1) - st(0) and st(1) / st(0).)
+#define VELMORA_X87_UNARY(name, instructions)                                     \
+  inline Value name(const Value& x) {                                           \
+    long double r;                                                              \
+    uint16_t sw;                                                                \
+    __asm__ volatile(instructions "\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x)); \
+    fpu::Check(sw);                                                             \
+    return r;                                                                   \
+  }
+#define VELMORA_X87_BINARY(name, instructions)                                                \
+  inline Value name(const Value& a, const Value& b) {                                       \
+    long double r;                                                                          \
+    uint16_t sw;                                                                            \
+    __asm__ volatile("fldt %2\n\tfldt %3\n\t" instructions "\n\tfnstsw %1"                \
+                     : "=t"(r), "=a"(sw) : "m"(a), "m"(b));                                 \
+    fpu::Check(sw);                                                                         \
+    return r;                                                                               \
   }
 VELMORA_X87_BINARY(Add, "faddp")
 VELMORA_X87_BINARY(Subtract, "fsubrp")
 VELMORA_X87_BINARY(Multiply, "fmulp")
 VELMORA_X87_BINARY(Divide, "fdivrp")
-#undef VELMORA_X87_BINARY
 
 // Comparisons are exact; no operand of the conversion is ever a NaN.
 inline bool Equal(const Value& a, const Value& b) { return a == b; }
@@ -77,32 +85,16 @@ inline bool Less(const Value& a, const Value& b) { return a < b; }
 // place.)
 
 // t × log2(e) (FLDL2E, FMUL).
-inline Value TimesLog2E(const Value& t) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldl2e\n\tfldt %2\n\tfmulp\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(t));
-  fpu::Check(sw);
-  return r;
-}
-
+VELMORA_X87_UNARY(TimesLog2E, "fldl2e\n\tfldt %2\n\tfmulp")
 // y rounded to a whole number under the mode's rounding (FRNDINT).
-inline Value RoundToWhole(const Value& y) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldt %2\n\tfrndint\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(y));
-  fpu::Check(sw);
-  return r;
-}
+VELMORA_X87_UNARY(RoundToWhole, "fldt %2\n\tfrndint")
+// st(0) × 2^st(1) for a whole st(1) (FSCALE), popping the power.
+VELMORA_X87_BINARY(ScaledByPowerOfTwo, "fscale\n\tfstp %%st(1)")
+#undef VELMORA_X87_UNARY
+#undef VELMORA_X87_BINARY
 
-// h × 2^i for a whole i (FSCALE).
-inline Value ScaleByPowerOfTwo(const Value& h, const Value& i) {
-  long double r;
-  uint16_t sw;
-  __asm__ volatile("fldt %2\n\tfldt %3\n\tfscale\n\tfstp %%st(1)\n\tfnstsw %1"
-                   : "=t"(r), "=a"(sw) : "m"(i), "m"(h));
-  fpu::Check(sw);
-  return r;
-}
+// h × 2^i for a whole i.
+inline Value ScaleByPowerOfTwo(const Value& h, const Value& i) { return ScaledByPowerOfTwo(i, h); }
 
 // A step computed in software: the unit's status word is its own, and the
 // step's flags are only checked.
