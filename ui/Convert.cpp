@@ -22,14 +22,13 @@
 #include "number_text.h"
 #include "plain_edit.h"
 #include "fonts.h"
+#include "form.h"
 #include "shell.h"
 
 namespace {
 
 using velmora::FieldId;
-
-constexpr int kClientWidth = 491;
-constexpr int kClientHeight = 220;
+namespace form = velmora::form;
 
 // The form gives the conversion command its four fields and the message box.
 class WindowFields : public velmora::ConversionView {
@@ -87,72 +86,54 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   GiveAccessibleRole(this, QAccessible::Window);
   setObjectName("frm_Velmora");
-  setWindowTitle(QStringLiteral("Velmora"));
-  setFixedSize(kClientWidth, kClientHeight);
+  setWindowTitle(QString::fromUtf8(form::kTitle));
+  setFixedSize(form::kClientWidth, form::kClientHeight);
   // The ground is the colour of a window's client area, the palette's ground
   // for text, as in the fields.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
-  setFont(InterfaceFont(Face::SansSerifWithCjk, 11));
+  setFont(InterfaceFont(form::kWindowFont));
   OnLocaleChange(this, [this] { UseDecimalSeparator(velmora::RegionalDecimalSeparator()); });
 
-  auto place = [](auto* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
-    return control;
-  };
-  auto speedButton = [&](const char* name, int l, int t, int w, int h, Glyph glyph) {
-    auto* b = place(new SpeedButton(this), name, l, t, w, h);
-    b->setGlyph(glyph);
-    return b;
-  };
-  auto label = [&](const char* name, int l, int t, int w, int h, const QString& text, int pixels) {
-    auto* lbl = place(new QLabel(text, this), name, l, t, w, h);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A label with a size of its own is a unit ("Dbm:"): Latin letters only.
-    if (pixels) lbl->setFont(InterfaceFont(Face::SansSerif, pixels));
-    return lbl;
-  };
-  auto edit = [&](const char* name, int l, int t, int w) {
-    auto* e = place(new PlainEdit(this), name, l, t, w, 19);
-    e->setMaxLength(std::numeric_limits<int>::max());
-    e->installEventFilter(this);
-    return e;
-  };
-
-  SpeedButton1 = speedButton("SpeedButton1", 248, 63, 25, 19, Glyph::ArrowRight);
-  SpeedButton2 = speedButton("SpeedButton2", 248, 103, 25, 19, Glyph::ArrowRight);
-  Label1 = label("Label1", 32, 64, 32, 16, "Dbm:", 13);
-  Label2 = label("Label2", 32, 104, 30, 16, "Dbw:", 13);
-  Label3 = label("Label3", 288, 104, 32, 16, "Dbm:", 13);
-  Label4 = label("Label4", 288, 64, 30, 16, "Dbw:", 13);
-  SpeedButton3 = speedButton("SpeedButton3", 128, 144, 113, 25, Glyph::Check);
-  SpeedButton3->setText(QStringLiteral("转换"));
-  SpeedButton4 = speedButton("SpeedButton4", 264, 144, 113, 25, Glyph::CurvingBack);
-  SpeedButton4->setText(QStringLiteral("清除"));
-  lablogin = place(new LinkLabel(SiteAddress(), this), "lablogin", 368, 195, 103, 19);
-  // The logo at its natural size; it carries the address as a hint that is
-  // never shown.
-  Image1 = place(new LogoPicture(LogoPictures(), this), "Image1", 8, 8, 131, 45);
-  Image1->setProperty("hint", SiteAddress());
-  Label5 = label("Label5", 80, 199, 280, 13,
-                 QStringLiteral("Velmora RF tools: power converters and meters"), 0);
-  Label6 = label("Label6", 144, 31, 337, 13, QStringLiteral("Velmora 射频工具：功率换算器与功率计"), 0);
   // A line edit lays its empty text out once in the application's font
   // before it takes its own. While the fields are made, their font is the
   // application's, so that start-up sets up no font the window never shows.
   // The application-wide font alone: the desktop's fonts for boxes, menus
   // and hints stay (QApplication::setFont would drop them).
   const QFont applicationFont = QGuiApplication::font();
-  QGuiApplication::setFont(font());
-  Edt_M_MtoW = edit("Edt_M_MtoW", 67, 63, 153);
-  Edt_W_MtoW = edit("Edt_W_MtoW", 323, 63, 145);
-  Edt_W_WtoM = edit("Edt_W_WtoM", 67, 103, 153);
-  Edt_M_WtoM = edit("Edt_M_WtoM", 323, 103, 145);
+  std::vector<PlainEdit*> tabOrder(4);
+  for (const form::Control& control : form::Controls()) {
+    if (control.kind == form::Kind::Edit && QGuiApplication::font() != font()) QGuiApplication::setFont(font());
+    QWidget* made = Make(control);
+    made->setObjectName(control.name);
+    made->setGeometry(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
+    if (control.tabOrder >= 0) tabOrder.at(size_t(control.tabOrder)) = static_cast<PlainEdit*>(made);
+  }
   QGuiApplication::setFont(applicationFont);  // see changeEvent
-  setTabOrder(Edt_M_MtoW, Edt_W_MtoW);
-  setTabOrder(Edt_W_MtoW, Edt_W_WtoM);
-  setTabOrder(Edt_W_WtoM, Edt_M_WtoM);
+  for (size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  // Each field is labelled by the label beside it.
+  for (const form::Control& control : form::Controls()) {
+    if (*control.labels) findChild<QLabel*>(control.name)->setBuddy(findChild<QWidget*>(control.labels));
+  }
+  auto bind = [this](auto*& member, const char* name) {
+    member = findChild<std::remove_reference_t<decltype(member)>>(name, Qt::FindDirectChildrenOnly);
+  };
+  bind(SpeedButton1, "SpeedButton1");
+  bind(SpeedButton2, "SpeedButton2");
+  bind(Label1, "Label1");
+  bind(Label2, "Label2");
+  bind(Label3, "Label3");
+  bind(Label4, "Label4");
+  bind(SpeedButton3, "SpeedButton3");
+  bind(SpeedButton4, "SpeedButton4");
+  bind(lablogin, "lablogin");
+  bind(Image1, "Image1");
+  bind(Label5, "Label5");
+  bind(Label6, "Label6");
+  bind(Edt_M_MtoW, "Edt_M_MtoW");
+  bind(Edt_W_MtoW, "Edt_W_MtoW");
+  bind(Edt_W_WtoM, "Edt_W_WtoM");
+  bind(Edt_M_WtoM, "Edt_M_WtoM");
 
   for (SpeedButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) {
     connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton3Click(b); });
@@ -167,48 +148,53 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   auto* keypadEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
   connect(keypadEnter, &QShortcut::activated, SpeedButton3, &QAbstractButton::animateClick);
 
-  DescribeForScreenReaders();
   Edt_M_MtoW->setFocus(Qt::OtherFocusReason);
   KeepCentred(this, QGuiApplication::primaryScreen()->geometry());
 }
 
-void Tfrm_Velmora::DescribeForScreenReaders() {
-  // Each field is labelled by the label beside it; its name and description
-  // say, in the interface's language, which quantity it holds.
-  const struct {
-    QLabel* label;
-    QLineEdit* edit;
-    QString name, description;
-  } fields[] = {
-      {Label1, Edt_M_MtoW, "Dbm 输入", "要换算为瓦特的 Dbm 数值"},
-      {Label4, Edt_W_MtoW, "Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特"},
-      {Label2, Edt_W_WtoM, "Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特"},
-      {Label3, Edt_M_WtoM, "Dbm 结果", "由瓦特换算得到的 Dbm 数值"},
-  };
-  for (const auto& f : fields) {
-    f.label->setBuddy(f.edit);
-    f.edit->setAccessibleName(f.name);
-    f.edit->setAccessibleDescription(f.description);
+QWidget* Tfrm_Velmora::Make(const form::Control& control) {
+  const QString caption = QString::fromStdString(form::CaptionOf(control));
+  QWidget* made = nullptr;
+  switch (control.kind) {
+    case form::Kind::SpeedButton: {
+      auto* button = new SpeedButton(this);
+      button->setGlyph(*control.glyph);
+      button->setText(caption);
+      made = button;
+      break;
+    }
+    case form::Kind::Label: {
+      auto* label = new QLabel(caption, this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      if (control.font) label->setFont(InterfaceFont(*control.font));
+      made = label;
+      break;
+    }
+    case form::Kind::Link:
+      made = new LinkLabel(caption, QString::fromStdString(form::LinkHint()), this);
+      break;
+    case form::Kind::Picture:
+      // The logo at its natural size; it carries the address as a hint that
+      // is never shown.
+      made = new LogoPicture(LogoPictures(), this);
+      made->setProperty("hint", SiteAddress());
+      break;
+    case form::Kind::Edit: {
+      auto* edit = new PlainEdit(this);
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->installEventFilter(this);
+      made = edit;
+      break;
+    }
   }
-  const QString converts = QStringLiteral("换算两行的输入数值（Ctrl+Return）");
-  const struct {
-    SpeedButton* button;
-    QString name, description;
-  } buttons[] = {
-      {SpeedButton1, "转换（上行箭头）", converts},
-      {SpeedButton2, "转换（下行箭头）", converts},
-      {SpeedButton3, "转换", converts},
-      {SpeedButton4, "清除", "清空全部四个数值框"},
-  };
-  for (const auto& b : buttons) {
-    b.button->setAccessibleName(b.name);
-    b.button->setAccessibleDescription(b.description);
+  // For screen readers, in the interface's language.
+  if (const std::string name = form::AccessibleName(control); !name.empty()) {
+    made->setAccessibleName(QString::fromStdString(name));
   }
-  const QString opens = QStringLiteral("在浏览器中打开 ") + SiteAddress();
-  lablogin->setAccessibleName(SiteAddress());
-  lablogin->setAccessibleDescription(opens);
-  Image1->setAccessibleName(QStringLiteral("Velmora 标志"));
-  Image1->setAccessibleDescription(opens);
+  if (const std::string description = form::AccessibleDescription(control); !description.empty()) {
+    made->setAccessibleDescription(QString::fromStdString(description));
+  }
+  return made;
 }
 
 void Tfrm_Velmora::SpeedButton3Click(QObject*) {
@@ -221,7 +207,7 @@ void Tfrm_Velmora::SpeedButton4Click(QObject*) {
   for (QLineEdit* e : {Edt_M_MtoW, Edt_W_MtoW, Edt_W_WtoM, Edt_M_WtoM}) e->setText(QString());
 }
 
-QString Tfrm_Velmora::SiteAddress() { return QStringLiteral(VELMORA_SITE_ADDRESS); }
+QString Tfrm_Velmora::SiteAddress() { return QString::fromStdString(form::SiteAddress()); }
 
 void Tfrm_Velmora::labloginClick(QObject*) {
   // Only the fixed address is handed over; what the desktop makes of it, and
@@ -252,7 +238,7 @@ bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
     if (!accepted.isEmpty()) edit->ReplaceSelection(accepted);
     return true;
   }
-  return !IsAcceptedCharacter(*c, separator);
+  return !form::IsAcceptedCharacter(*c, separator);
 }
 
 bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {

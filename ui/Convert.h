@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "form.h"
 #include "link_label.h"
 #include "number_text.h"
 #include "plain_edit.h"
@@ -58,7 +59,8 @@ class Tfrm_Velmora : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void DescribeForScreenReaders();
+  // A control as the window's description gives it.
+  QWidget* Make(const velmora::form::Control& control);
 
   velmora::DecimalSeparator separator_ = velmora::RegionalDecimalSeparator();
 };

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QImage>
 
-enum class Glyph { ArrowRight, Check, CurvingBack };
+#include "form.h"
+
+using Glyph = velmora::form::Glyph;
 
 // The ink colour each glyph is drawn in on a light ground.
 QColor GlyphColour(Glyph glyph);

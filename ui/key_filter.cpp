@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "form.h"
+
 std::optional<char32_t> KeyCharacter(const QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return std::nullopt;
@@ -32,14 +34,10 @@ std::optional<char32_t> KeyCharacter(const QKeyEvent& event) {
   return text.toUcs4().value(0);
 }
 
-bool IsAcceptedCharacter(char32_t c, char32_t separator) {
-  return c == 8 || c == U'-' || c == U'.' || c == separator || (c >= U'0' && c <= U'9');
-}
-
 QString AcceptedCharacters(const QString& text, char32_t separator) {
   QString out;
   for (char32_t c : text.toUcs4()) {
-    if (IsAcceptedCharacter(c, separator)) out += QString::fromUcs4(&c, 1);
+    if (velmora::form::IsAcceptedCharacter(c, separator)) out += QString::fromUcs4(&c, 1);
   }
   return out;
 }

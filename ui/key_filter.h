@@ -12,10 +12,6 @@ class QKeyEvent;
 // character (Delete, arrows, Home, End, Shift+Insert, Tab) give none.
 std::optional<char32_t> KeyCharacter(const QKeyEvent& event);
 
-// Backspace, "-", "." and the digits pass, and so does `separator`, the
-// decimal separator in force, so that a decimal-comma locale can type the
-// numbers it reads and shows; every other character is dropped.
-bool IsAcceptedCharacter(char32_t c, char32_t separator);
-
-// The characters of `text` that pass, in order.
+// The characters of `text` that pass the key filter
+// (velmora::form::IsAcceptedCharacter), in order.
 QString AcceptedCharacters(const QString& text, char32_t separator);

@@ -65,9 +65,9 @@ void LogoPicture::paintEvent(QPaintEvent*) {
   p.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
 }
 
-LinkLabel::LinkLabel(const QString& address, QWidget* parent)
+LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
     : ClickableLabel(parent),
-      hint_(QStringLiteral("Go to ") + address),
+      hint_(hint),
       hintWindow_(hint_, nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
   // The hint looks like the desktop's tool tips, but shows and hides exactly
   // when this label says so.
@@ -80,12 +80,12 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
   hintWindow_.setAutoFillBackground(true);
   hintWindow_.setFrameStyle(QFrame::Box | QFrame::Plain);
   hintWindow_.setMargin(2);
-  setText(address);
+  setText(text);
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setMargin(1);
-  QFont font = InterfaceFont(Face::Serif, 15);
+  QFont font = InterfaceFont(velmora::form::kLinkFont);
   font.setUnderline(true);
   setFont(font);
   setAutoFillBackground(false);
@@ -93,10 +93,10 @@ LinkLabel::LinkLabel(const QString& address, QWidget* parent)
   FollowGround();
   setCursor(Qt::PointingHandCursor);
   pause_.setSingleShot(true);
-  pause_.setInterval(kHintPauseMs);
+  pause_.setInterval(velmora::form::kHintPauseMs);
   connect(&pause_, &QTimer::timeout, this, &LinkLabel::showHint);
   shown_.setSingleShot(true);
-  shown_.setInterval(kHintShowMs);
+  shown_.setInterval(velmora::form::kHintShowMs);
   connect(&shown_, &QTimer::timeout, this, &LinkLabel::hideHint);
 }
 

@@ -54,19 +54,17 @@ class LogoPicture : public ClickableLabel {
 
 // The link label: its text in blue underlined "Times New Roman" of 15 pixels,
 // 1 pixel inside its top-left corner, never wrapped, on a transparent ground,
-// under a pointing hand. After the pointer has rested on it for 500 ms it
-// shows the hint "Go to " and the address, for at most 2500 ms; leaving, a key
-// or a mouse button hides the hint.
+// under a pointing hand. After the pointer has rested on it for a while it
+// shows its hint, for a while at most (velmora::form::kHintPauseMs,
+// kHintShowMs); leaving, a key or a mouse button hides the hint.
 class LinkLabel : public ClickableLabel {
   Q_OBJECT
 
  public:
-  static constexpr int kHintPauseMs = 500;
-  static constexpr int kHintShowMs = 2500;
   // The link's blue, kept wherever it is readable on the window's ground.
   static constexpr QColor kLinkBlue{0, 0, 255};
 
-  explicit LinkLabel(const QString& address, QWidget* parent = nullptr);
+  LinkLabel(const QString& text, const QString& hint, QWidget* parent = nullptr);
   QString hint() const { return hint_; }
   // The small window that shows the hint.
   const QLabel& hintWindow() const { return hintWindow_; }

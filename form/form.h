@@ -1,0 +1,88 @@
+// The converter window as a description, for every front end that draws it:
+// each control's kind, name, place and size at 96 dots per inch, caption,
+// font, glyph and tab order, the names and descriptions screen readers give,
+// the key filter's rule and the link's hint. Plain C++ with no toolkit; a
+// front end builds its window from this and writes none of it again.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace velmora::form {
+
+inline constexpr char kTitle[] = "Velmora";
+// The client area, in pixels at 96 dots per inch.
+inline constexpr int kClientWidth = 491;
+inline constexpr int kClientHeight = 220;
+
+enum class Kind { SpeedButton, Label, Edit, Link, Picture };
+
+// The window's faces, "MS Sans Serif" and "Times New Roman". The sans serif
+// comes with the window's CJK font, or alone for texts of Latin letters only.
+enum class Face { SansSerifWithCjk, SansSerif, Serif };
+struct Font {
+  Face face;
+  int pixels;  // character height
+};
+// The window's own font: 8 points at 96 dots per inch.
+inline constexpr Font kWindowFont{Face::SansSerifWithCjk, 11};
+// The unit labels ("Dbm:"): Latin letters, 13 pixels.
+inline constexpr Font kUnitFont{Face::SansSerif, 13};
+// The link: blue, underlined, 15 pixels.
+inline constexpr Font kLinkFont{Face::Serif, 15};
+
+// The speed buttons' 16 × 16 pictures.
+enum class Glyph { ArrowRight, Check, CurvingBack };
+
+// Which text a control shows; the site address and the product lines are
+// the maker's.
+enum class Caption { None, Text, SiteAddress };
+
+struct Rect {
+  int left, top, width, height;
+};
+
+struct Control {
+  Kind kind;
+  const char* name;
+  Rect rect;
+  Caption caption = Caption::None;
+  const char* text = "";  // UTF-8, with Caption::Text
+  std::optional<Font> font = std::nullopt;  // none: the window's font
+  std::optional<Glyph> glyph = std::nullopt;
+  int tabOrder = -1;  // -1: never takes the keyboard
+  // For screen readers, in the interface's language (UTF-8); a label names
+  // the edit it labels instead.
+  const char* accessibleName = "";
+  const char* accessibleDescription = "";
+  const char* labels = "";
+};
+
+// Every control, in creation order, which is also the drawing order.
+std::span<const Control> Controls();
+// The control named `name`; it must exist.
+const Control& ControlNamed(std::string_view name);
+
+// The maker's site address, a bare host name (a build setting).
+std::string SiteAddress();
+// The text a control shows.
+std::string CaptionOf(const Control& control);
+// What screen readers call a control and say of it: the link is named by
+// the address, and the link and the logo say that they open the site.
+std::string AccessibleName(const Control& control);
+std::string AccessibleDescription(const Control& control);
+// The link's hint: shown after the pointer has rested on it for
+// kHintPauseMs, for at most kHintShowMs.
+std::string LinkHint();
+inline constexpr int kHintPauseMs = 500;
+inline constexpr int kHintShowMs = 2500;
+// The description of the three conversion buttons (their key, Ctrl+Return).
+inline constexpr char kConvertsDescription[] = "换算两行的输入数值（Ctrl+Return）";
+
+// The key filter: backspace, "-", "." and the digits pass, and so does
+// `separator`, the decimal separator in force, so that a decimal-comma locale
+// can type the numbers it reads and shows; every other character is dropped.
+bool IsAcceptedCharacter(char32_t c, char32_t separator);
+
+}  // namespace velmora::form
