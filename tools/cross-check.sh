@@ -121,9 +121,17 @@ echo "== native x86-64 core (no Qt) in build-core"
 cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON >/dev/null
 cmake --build "$native"
 
+target_options=()
+if [[ $target == windows ]]; then
+  echo "== the window's logo, rendered on this machine in build-host-tools"
+  cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$root/build-host-tools" --target velmora_logo_pixels
+  target_options=(-DVELMORA_LOGO_PIXELS="$root/build-host-tools/ui/pixels/logo_pixels.inc")
+fi
+
 echo "== $target in build-$target"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$target.cmake"
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$target.cmake" "${target_options[@]}"
 cmake --build "$build"
 
 declare -A times
@@ -144,6 +152,15 @@ for tests in velmora_core_tests velmora_elementary_tests; do
   echo "-- $tests: $target"
   run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
 done
+
+if [[ $target == windows ]]; then
+  # The window on Windows' own controls, under wine on a private display.
+  echo "-- velmora_win32_tests: windows"
+  xvfb-run -a -s "-screen 0 1024x768x24" wine "$build/tests/win32/velmora_win32_tests.exe" --gtest_brief=1
+  window_bytes=$(stat -c %s "$build/win32/velmora.exe")
+  echo "velmora.exe: $window_bytes bytes"
+  ((window_bytes < 2 * 1024 * 1024))
+fi
 
 echo "== velmora-convert: the same bytes on both machines"
 input=$build/tool-input.jsonl

@@ -75,7 +75,7 @@ class WindowFields : public velmora::ConversionView {
 // The logo at scale 1 and at each ratio the build renders it at.
 QMap<qreal, QImage> LogoPictures() {
   QMap<qreal, QImage> pictures;
-  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.madeFor, logo.Image());
+  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.madeFor, ImageOf(logo));
   return pictures;
 }
 

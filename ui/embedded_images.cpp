@@ -9,9 +9,10 @@ namespace logo {
 #include "logo_pixels.inc"
 }  // namespace logo
 
-QImage EmbeddedImage::Image() const {
-  return QImage(reinterpret_cast<const uchar*>(pixels), width, height, qsizetype(width) * 4,
-                hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+QImage ImageOf(const EmbeddedImage& picture) {
+  return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
+                qsizetype(picture.width) * 4,
+                picture.hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 std::span<const EmbeddedImage> LogoImages() { return logo::kPictures; }

@@ -297,7 +297,7 @@ void InitialiseShell() {
   QApplication::setApplicationDisplayName(kTitle);
   // The program icon, for the task bar and the task switcher.
   QIcon icon;
-  for (const EmbeddedImage& picture : IconImages()) icon.addPixmap(QPixmap::fromImage(picture.Image()));
+  for (const EmbeddedImage& picture : IconImages()) icon.addPixmap(QPixmap::fromImage(ImageOf(picture)));
   QApplication::setWindowIcon(icon);
   InstallAccessibleRoles();
   QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");

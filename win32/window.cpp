@@ -1,0 +1,506 @@
+#include "window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "conversion_command.h"
+#include "embedded_image.h"
+#include "glyph_shapes.h"
+
+namespace velmora::win32 {
+
+namespace {
+
+namespace logo {
+#include "logo_pixels.inc"
+}  // namespace logo
+
+constexpr wchar_t kWindowClass[] = L"VelmoraWindow";
+constexpr wchar_t kSpeedButtonClass[] = L"VelmoraSpeedButton";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+// A dialog frame, which also keeps an icon out of the title bar.
+constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+// The description's pixels are at 96 dots per inch.
+constexpr UINT kDescriptionDpi = 96;
+// Between a speed button's glyph and its caption, in pixels at 96 dpi.
+constexpr int kGlyphCaptionGap = 4;
+// The link's text starts this far inside its box, in pixels at 96 dpi.
+constexpr int kLinkMargin = 1;
+// The link's blue.
+constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
+
+// The first control's identifier; the others follow in the description's order.
+constexpr int kFirstId = 100;
+
+int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kDescriptionDpi)); }
+
+// The platform's families for the window's faces.
+const wchar_t* Family(form::Face face) {
+  return face == form::Face::Serif ? L"Times New Roman" : L"Microsoft Sans Serif";
+}
+
+std::wstring TextOf(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(size_t(length) + 1, L'\0');
+  text.resize(size_t(GetWindowTextW(control, text.data(), length + 1)));
+  return text;
+}
+
+// The four edits as the conversion command sees them.
+class EditFields : public ConversionView {
+ public:
+  EditFields(const ConverterWindow& window, const Boxes& boxes) : window_(window), boxes_(boxes) {}
+  std::string FieldText(FieldId field) override { return Utf8(TextOf(Edit(field))); }
+  void SetFieldText(FieldId field, const std::string& text) override {
+    SetWindowTextW(Edit(field), Wide(text).c_str());
+  }
+  void ShowMessage(const std::string& text) override { boxes_.message(window_.Handle(), Wide(text)); }
+
+ private:
+  HWND Edit(FieldId field) const {
+    switch (field) {
+      case FieldId::DbmInput: return window_.Control("Edt_M_MtoW");
+      case FieldId::WattResult: return window_.Control("Edt_W_MtoW");
+      case FieldId::WattInput: return window_.Control("Edt_W_WtoM");
+      case FieldId::DbmResult: return window_.Control("Edt_M_WtoM");
+    }
+    return nullptr;
+  }
+  const ConverterWindow& window_;
+  const Boxes& boxes_;
+};
+
+// The edits' key filter: a character the filter drops never reaches the edit.
+LRESULT CALLBACK FilteredEdit(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_CHAR) {
+    const auto* window = reinterpret_cast<const ConverterWindow*>(data);
+    const char32_t separator = char32_t(Wide(std::string(window->Separator().Text())).c_str()[0]);
+    if (!form::IsAcceptedCharacter(char32_t(w), separator ? separator : U'.')) return 0;
+  }
+  return DefSubclassProc(edit, message, w, l);
+}
+
+// A flat speed button: idle it draws only its glyph and caption; with the
+// pointer over it a raised edge, while pressed a sunken one with glyph and
+// caption one pixel right and down. It never takes the keyboard. A click,
+// or BM_CLICK, is sent to the parent as BN_CLICKED.
+struct SpeedButtonState {
+  form::Glyph glyph;
+  HFONT font = nullptr;
+  UINT dpi = kDescriptionDpi;
+  bool hover = false, pressed = false, captured = false;
+};
+
+void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(button, &paint);
+  RECT area;
+  GetClientRect(button, &area);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  if (state.pressed) {
+    DrawEdge(dc, &area, BDR_SUNKENOUTER, BF_RECT);
+  } else if (state.hover) {
+    DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
+  }
+  const std::wstring caption = TextOf(button);
+  HGDIOBJ oldFont = SelectObject(dc, state.font);
+  SIZE text{0, 0};
+  if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
+  const int side = Scaled(16, state.dpi);
+  const int gap = caption.empty() ? 0 : Scaled(kGlyphCaptionGap, state.dpi);
+  const int shift = state.pressed ? 1 : 0;
+  const int left = (area.right - (side + gap + text.cx)) / 2 + shift;
+  const int glyphTop = (area.bottom - side) / 2 + shift;
+  // The glyph sampled at the pixel centres, as at every density.
+  const form::Rgb ink = form::GlyphInk(state.glyph);
+  const double unit = form::kGlyphSquare / side;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (form::GlyphCovers(state.glyph, (x + 0.5) * unit, (y + 0.5) * unit)) {
+        SetPixelV(dc, left + x, glyphTop + y, RGB(ink.red, ink.green, ink.blue));
+      }
+    }
+  }
+  if (!caption.empty()) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    TextOutW(dc, left + side + gap, (area.bottom - text.cy) / 2 + shift, caption.c_str(), int(caption.size()));
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(button, &paint);
+}
+
+LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARAM l) {
+  auto* state = reinterpret_cast<SpeedButtonState*>(GetWindowLongPtrW(button, GWLP_USERDATA));
+  auto click = [&] {
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
+  };
+  auto inside = [&](LPARAM at) {
+    RECT area;
+    GetClientRect(button, &area);
+    const POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    return PtInRect(&area, p) != FALSE;
+  };
+  switch (message) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(button, GWLP_USERDATA,
+                        LONG_PTR(new SpeedButtonState{*static_cast<form::Glyph*>(
+                            reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams)}));
+      break;
+    case WM_NCDESTROY:
+      delete state;
+      SetWindowLongPtrW(button, GWLP_USERDATA, 0);
+      break;
+    case WM_SETFONT:
+      state->font = HFONT(w);
+      state->dpi = GetDpiForWindow(button);
+      if (l) InvalidateRect(button, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return LRESULT(state->font);
+    case WM_PAINT:
+      PaintSpeedButton(button, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_MOUSEMOVE: {
+      if (!state->hover) {
+        state->hover = true;
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = button;
+        TrackMouseEvent(&track);
+        InvalidateRect(button, nullptr, TRUE);
+      }
+      if (state->captured && state->pressed != inside(l)) {
+        state->pressed = inside(l);
+        InvalidateRect(button, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      state->hover = false;
+      InvalidateRect(button, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetCapture(button);
+      state->captured = state->pressed = true;
+      InvalidateRect(button, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONUP:
+      if (state->captured) {
+        ReleaseCapture();
+        const bool clicked = inside(l);
+        state->captured = state->pressed = false;
+        InvalidateRect(button, nullptr, TRUE);
+        if (clicked) click();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      state->captured = state->pressed = false;
+      InvalidateRect(button, nullptr, TRUE);
+      return 0;
+    case BM_CLICK:
+      click();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(button, message, w, l);
+}
+
+}  // namespace
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring wide(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(size_t(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+Boxes PlatformBoxes() {
+  const std::wstring title = Wide(form::kTitle);
+  return {
+      [title](HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK); },
+      [title](HWND owner, const std::wstring& text) {
+        MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+      },
+  };
+}
+
+ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
+    : instance_(instance), boxes_(std::move(boxes)), separator_(RegionalDecimalSeparator()) {
+  static const bool registered = [instance] {
+    WNDCLASSEXW window{};
+    window.cbSize = sizeof window;
+    window.lpfnWndProc = &Procedure;
+    window.hInstance = instance;
+    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+    window.lpszClassName = kWindowClass;
+    WNDCLASSEXW button = window;
+    button.lpfnWndProc = &SpeedButtonProcedure;
+    button.lpszClassName = kSpeedButtonClass;
+    return RegisterClassExW(&window) != 0 && RegisterClassExW(&button) != 0;
+  }();
+  (void)registered;
+  window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0,
+                            nullptr, nullptr, instance, this);
+  MakeControls();
+  Layout(GetDpiForWindow(window_));
+  // Centred on the primary screen, the whole screen, not clamped below 0.
+  RECT frame;
+  GetWindowRect(window_, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  focus_ = Control("Edt_M_MtoW");
+}
+
+ConverterWindow::~ConverterWindow() {
+  if (IsWindow(window_)) DestroyWindow(window_);
+  for (const auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+HWND ConverterWindow::Control(const char* name) const {
+  const auto found = controls_.find(name);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+void ConverterWindow::MakeControls() {
+  int id = kFirstId;
+  for (const form::Control& control : form::Controls()) {
+    const std::wstring caption = Wide(form::CaptionOf(control));
+    HWND made = nullptr;
+    switch (control.kind) {
+      case form::Kind::SpeedButton: {
+        form::Glyph glyph = *control.glyph;
+        made = CreateWindowExW(0, kSpeedButtonClass, caption.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
+                               HMENU(INT_PTR(id)), instance_, &glyph);
+        break;
+      }
+      case form::Kind::Label:
+        // Fixed size: a text longer than its box is cut off, never wrapped.
+        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                               0, 0, 0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
+        break;
+      case form::Kind::Link:
+      case form::Kind::Picture:
+        // Drawn by the window (WM_DRAWITEM); a click comes as STN_CLICKED.
+        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 0, 0,
+                               0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
+        break;
+      case form::Kind::Edit:
+        made = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0,
+                               0, 0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
+        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // no length limit
+        SetWindowSubclass(made, &FilteredEdit, 0, DWORD_PTR(this));
+        break;
+    }
+    controls_[control.name] = made;
+    ++id;
+  }
+  // The link's hint, after the pointer has rested on it, for a while at most.
+  hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                          0, window_, nullptr, instance_, nullptr);
+  std::wstring hint = Wide(form::LinkHint());
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = UINT_PTR(Control("lablogin"));
+  tool.lpszText = hint.data();
+  SendMessageW(hint_, TTM_ADDTOOLW, 0, LPARAM(&tool));
+  SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_INITIAL, form::kHintPauseMs);
+  SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_AUTOPOP, form::kHintShowMs);
+}
+
+HFONT ConverterWindow::FontFor(const form::Font& font, bool underline) {
+  const std::pair<int, int> key{int(font.face) * 2 + (underline ? 1 : 0), font.pixels};
+  HFONT& made = fonts_[key];
+  if (!made) {
+    made = CreateFontW(-Scaled(font.pixels, dpi_), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                       Family(font.face));
+  }
+  return made;
+}
+
+void ConverterWindow::Layout(UINT dpi) {
+  if (dpi != dpi_) {
+    for (const auto& [key, font] : fonts_) DeleteObject(font);
+    fonts_.clear();
+    dpi_ = dpi;
+  }
+  RECT client{0, 0, Scaled(form::kClientWidth, dpi), Scaled(form::kClientHeight, dpi)};
+  AdjustWindowRectExForDpi(&client, kWindowStyle, FALSE, kWindowExStyle, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const form::Control& control : form::Controls()) {
+    HWND made = Control(control.name);
+    const form::Rect r = control.rect;
+    SetWindowPos(made, nullptr, Scaled(r.left, dpi), Scaled(r.top, dpi), Scaled(r.width, dpi), Scaled(r.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(made, WM_SETFONT, WPARAM(FontFor(control.font.value_or(form::kWindowFont))), TRUE);
+  }
+}
+
+bool ConverterWindow::TakeKey(MSG& message) {
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && GetKeyState(VK_CONTROL) < 0 &&
+      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+    SpeedButton3Click();
+    return true;
+  }
+  return IsDialogMessageW(window_, &message) != FALSE;
+}
+
+void ConverterWindow::SpeedButton3Click() {
+  EditFields fields(*this, boxes_);
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator_); });
+  if (outcome.end == CommandOutcome::End::Failed) boxes_.error(window_, Wide(ErrorBoxText(outcome.message)));
+}
+
+void ConverterWindow::SpeedButton4Click() {
+  for (const char* name : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) {
+    SetWindowTextW(Control(name), L"");
+  }
+}
+
+void ConverterWindow::labloginClick() {
+  // Only the address is handed over; what the shell makes of it, and whether
+  // it succeeds, is its own business.
+  ShellExecuteW(window_, nullptr, Wide(form::SiteAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void ConverterWindow::DrawLink(const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+  const std::wstring text = TextOf(item.hwndItem);
+  HGDIOBJ old = SelectObject(item.hDC, FontFor(form::kLinkFont, true));
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, kLinkBlue);
+  const int margin = Scaled(kLinkMargin, dpi_);
+  TextOutW(item.hDC, item.rcItem.left + margin, item.rcItem.top + margin, text.c_str(), int(text.size()));
+  SelectObject(item.hDC, old);
+}
+
+void ConverterWindow::DrawLogo(const DRAWITEMSTRUCT& item) {
+  // The picture made for the nearest density at or above the window's, at
+  // its natural size for that density.
+  const double ratio = double(dpi_) / kDescriptionDpi;
+  const EmbeddedImage* best = &logo::kPictures[0];
+  for (const EmbeddedImage& picture : logo::kPictures) {
+    if (picture.madeFor >= ratio - 1e-9 && (best->madeFor < ratio - 1e-9 || picture.madeFor < best->madeFor)) {
+      best = &picture;
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = best->width;
+  info.bmiHeader.biHeight = -best->height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int width = int(std::lround(best->width * ratio / best->madeFor));
+  const int height = int(std::lround(best->height * ratio / best->madeFor));
+  SetStretchBltMode(item.hDC, HALFTONE);
+  StretchDIBits(item.hDC, 0, 0, width, height, 0, 0, best->width, best->height, best->pixels, &info, DIB_RGB_COLORS,
+                SRCCOPY);
+}
+
+LRESULT CALLBACK ConverterWindow::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<ConverterWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, LONG_PTR(self));
+  }
+  auto* self = reinterpret_cast<ConverterWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, w, l);
+  return self->Handle(message, w, l);
+}
+
+LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_COMMAND: {
+      const int index = LOWORD(w) - kFirstId;
+      const auto controls = form::Controls();
+      if (index < 0 || index >= int(controls.size())) return 0;  // IDOK, IDCANCEL: Enter and Escape do nothing
+      const std::string_view name = controls[size_t(index)].name;
+      const WORD code = HIWORD(w);
+      if (code == BN_CLICKED && (name == "SpeedButton1" || name == "SpeedButton2" || name == "SpeedButton3")) {
+        SpeedButton3Click();
+      } else if (code == BN_CLICKED && name == "SpeedButton4") {
+        SpeedButton4Click();
+      } else if (code == STN_CLICKED && (name == "lablogin" || name == "Image1")) {
+        labloginClick();
+      }
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+      if (item.hwndItem == Control("lablogin")) DrawLink(item);
+      if (item.hwndItem == Control("Image1")) DrawLogo(item);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(HDC(w), TRANSPARENT);
+      SetTextColor(HDC(w), GetSysColor(COLOR_WINDOWTEXT));
+      return LRESULT(GetSysColorBrush(COLOR_WINDOW));
+    case WM_SETCURSOR:
+      if (HWND(w) == Control("lablogin")) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_ACTIVATE:
+      // The keyboard goes back where it was: into Edt_M_MtoW at first, into
+      // the edit it was in after a box.
+      if (LOWORD(w) == WA_INACTIVE) {
+        if (HWND now = GetFocus(); now && IsChild(window_, now)) focus_ = now;
+      } else if (focus_) {
+        SetFocus(focus_);
+      }
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (l && std::wstring_view(reinterpret_cast<const wchar_t*>(l)) == L"intl") {
+        separator_ = RegionalDecimalSeparator();
+      }
+      break;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(l);
+      Layout(HIWORD(w));
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, w, l);
+}
+
+}  // namespace velmora::win32

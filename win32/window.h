@@ -1,0 +1,76 @@
+// The converter window on Windows itself, drawn with the platform's own
+// controls from the window's description: the W (UTF-16) API throughout.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "form.h"
+#include "number_text.h"
+
+namespace velmora::win32 {
+
+// What the window shows in a box. The program opens the platform's message
+// boxes; a test records the texts instead, so that no box blocks it.
+struct Boxes {
+  std::function<void(HWND owner, const std::wstring& text)> message;  // the user message box
+  std::function<void(HWND owner, const std::wstring& text)> error;    // the error box
+};
+Boxes PlatformBoxes();
+
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
+class ConverterWindow {
+ public:
+  // Makes the window, hidden, centred on the primary screen at its DPI.
+  ConverterWindow(HINSTANCE instance, Boxes boxes);
+  ~ConverterWindow();
+  ConverterWindow(const ConverterWindow&) = delete;
+  ConverterWindow& operator=(const ConverterWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  // The control of the description named `name` (none before it is made).
+  HWND Control(const char* name) const;
+  // The keys the window takes before its controls (Ctrl+Return converts) and
+  // the dialog keys (Tab, Shift+Tab): true when `message` was used.
+  bool TakeKey(MSG& message);
+
+  // The conversion command, shared by the convert button and both arrows.
+  void SpeedButton3Click();
+  // The clear command.
+  void SpeedButton4Click();
+  // Hands the site address to the shell, for the link and the logo.
+  void labloginClick();
+
+  // Places, sizes and fonts for `dpi` (96: the description's own pixels).
+  void Layout(UINT dpi);
+  const DecimalSeparator& Separator() const { return separator_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  void MakeControls();
+  void DrawLink(const DRAWITEMSTRUCT& item);
+  void DrawLogo(const DRAWITEMSTRUCT& item);
+  HFONT FontFor(const form::Font& font, bool underline = false);
+
+  HINSTANCE instance_;
+  Boxes boxes_;
+  HWND window_ = nullptr;
+  HWND hint_ = nullptr;
+  HWND focus_ = nullptr;  // the edit the keyboard was in before the window lost it
+  UINT dpi_ = 96;
+  std::map<std::string, HWND> controls_;
+  std::map<std::pair<int, int>, HFONT> fonts_;  // by face and pixels at dpi_, underlined apart
+  DecimalSeparator separator_;
+};
+
+}  // namespace velmora::win32
