@@ -351,8 +351,9 @@ void ConverterWindow::Layout(UINT dpi) {
     fonts_.clear();
     dpi_ = dpi;
   }
+  // The frame is drawn at the density the window is on now.
   RECT client{0, 0, Scaled(form::kClientWidth, dpi), Scaled(form::kClientHeight, dpi)};
-  AdjustWindowRectExForDpi(&client, kWindowStyle, FALSE, kWindowExStyle, dpi);
+  AdjustWindowRectExForDpi(&client, kWindowStyle, FALSE, kWindowExStyle, GetDpiForWindow(window_));
   SetWindowPos(window_, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const form::Control& control : form::Controls()) {

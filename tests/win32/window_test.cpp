@@ -7,7 +7,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,27 +15,36 @@
 namespace velmora::win32 {
 namespace {
 
+// One window for each test suite (making and ending a window costs wine
+// seconds without a window manager), reset before each test.
 class Win32Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-  }
-  void SetUp() override {
     fpu::Initialise(fpu::kArithmeticMode);
-    Boxes boxes{[this](HWND, const std::wstring& text) { messages.push_back(Utf8(text)); },
-                [this](HWND, const std::wstring& text) { errors.push_back(Utf8(text)); }};
-    window = std::make_unique<ConverterWindow>(GetModuleHandleW(nullptr), boxes);
+    Boxes boxes{[](HWND, const std::wstring& text) { messages.push_back(Utf8(text)); },
+                [](HWND, const std::wstring& text) { errors.push_back(Utf8(text)); }};
+    window = new ConverterWindow(GetModuleHandleW(nullptr), boxes);
     ShowWindow(window->Handle(), SW_SHOW);
     SetForegroundWindow(window->Handle());
     Pump();
+    firstFocus = GetFocus();
   }
-  void TearDown() override {
-    window.reset();
+  static void TearDownTestSuite() {
+    delete window;
+    window = nullptr;
     Pump();
   }
+  void SetUp() override {
+    window->Layout(96);
+    window->SpeedButton4Click();
+    SetFocus(window->Control("Edt_M_MtoW"));
+    messages.clear();
+    errors.clear();
+  }
   // Delivers what is queued, as the program's loop does.
-  void Pump() {
+  static void Pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) continue;
@@ -45,16 +53,19 @@ class Win32Window : public ::testing::Test {
       DispatchMessageW(&message);
     }
   }
-  std::string Text(const char* name) {
+  static std::string Text(const char* name) {
     HWND control = window->Control(name);
     std::wstring text(size_t(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(size_t(GetWindowTextW(control, text.data(), int(text.size()))));
     return Utf8(text);
   }
-  void SetText(const char* name, const std::string& text) { SetWindowTextW(window->Control(name), Wide(text).c_str()); }
+  static void SetText(const char* name, const std::string& text) {
+    SetWindowTextW(window->Control(name), Wide(text).c_str());
+  }
 
-  std::unique_ptr<ConverterWindow> window;
-  std::vector<std::string> messages, errors;
+  static inline ConverterWindow* window = nullptr;
+  static inline HWND firstFocus = nullptr;  // where the keyboard was once the window was shown
+  static inline std::vector<std::string> messages, errors;
 };
 
 class ControlsAt : public Win32Window, public ::testing::WithParamInterface<UINT> {};
@@ -186,8 +197,9 @@ TEST_F(Win32Window, ClearEmptiesEveryFieldSilently) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Win32Window, TheKeyboardStartsInTheDbmInputAndButtonsNeverTakeIt) {
-  EXPECT_EQ(GetFocus(), window->Control("Edt_M_MtoW"));
+TEST_F(Win32Window, TheKeyboardStartsInTheDbmInput) { EXPECT_EQ(firstFocus, window->Control("Edt_M_MtoW")); }
+
+TEST_F(Win32Window, ButtonsNeverTakeTheKeyboard) {
   SetFocus(window->Control("Edt_W_WtoM"));
   HWND button = window->Control("SpeedButton3");
   SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
