@@ -155,7 +155,11 @@ done
 
 if [[ $target == windows ]]; then
   # The window on Windows' own controls, under wine on a private display.
+  # The prefix's wine server, started by the tests above without a display,
+  # ends first: the next one starts its desktop on this display.
   echo "-- velmora_win32_tests: windows"
+  wineserver -k || true
+  wineserver -w
   xvfb-run -a -s "-screen 0 1024x768x24" wine "$build/tests/win32/velmora_win32_tests.exe" --gtest_brief=1
   window_bytes=$(stat -c %s "$build/win32/velmora.exe")
   echo "velmora.exe: $window_bytes bytes"
