@@ -7,7 +7,9 @@
 # --prepare installs them and builds the libraries the target needs (for
 # Windows), so that CI can build those while other work waits.
 # Output in build-TARGET/ (the tool at build-TARGET/cli/velmora-convert, .exe
-# for Windows). aarch64 runs under qemu-user, Windows under wine, i386 on this
+# for Windows; for Windows also the window, build-windows/win32/velmora.exe,
+# and its installer, build-windows/velmora-VERSION-x64.msi, both tried under
+# wine). aarch64 runs under qemu-user, Windows under wine, i386 on this
 # machine itself where its kernel runs 32-bit programs and under qemu-user
 # where it does not. What is missing comes from Debian: the cross toolchains
 # and foreign-architecture libraries as packages; for Windows, GMP and MPFR are
@@ -123,10 +125,10 @@ cmake --build "$native"
 
 target_options=()
 if [[ $target == windows ]]; then
-  echo "== the window's logo, rendered on this machine in build-host-tools"
+  echo "== the window's logo and icon, rendered on this machine in build-host-tools"
   cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$root/build-host-tools" --target velmora_logo_pixels
-  target_options=(-DVELMORA_LOGO_PIXELS="$root/build-host-tools/ui/pixels/logo_pixels.inc")
+  cmake --build "$root/build-host-tools" --target velmora_windows_pictures
+  target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels")
 fi
 
 echo "== $target in build-$target"
@@ -164,6 +166,10 @@ if [[ $target == windows ]]; then
   window_bytes=$(stat -c %s "$build/win32/velmora.exe")
   echo "velmora.exe: $window_bytes bytes"
   ((window_bytes < 2 * 1024 * 1024))
+  echo "-- the installer: install, upgrade, uninstall"
+  version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  tests/win32/installer_test.sh "$build/velmora-$version-x64.msi" "$build/win32/msi" "$root/packaging/velmora.wxs" \
+    "$version"
 fi
 
 echo "== velmora-convert: the same bytes on both machines"

@@ -9,7 +9,11 @@
 // OUT_DIR/velmora-<SIZE>.png renders the icon, transparent around its badge.
 //   render_images --icon-pixels ICON.svg OUT.inc SIZE...
 // The same renderings as pixel arrays.
+//   render_images --ico ICON.svg OUT.ico SIZE...
+// The same renderings in one Windows icon file, each size stored as PNG.
+#include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -60,7 +64,46 @@ bool WritePixelArrays(const QString& path, const std::vector<std::pair<double, Q
   return out.write(text) == text.size();
 }
 
-int RenderIcons(int argc, char** argv, bool pixelArrays) {
+// The icon file: its directory (a 6-byte header, then a 16-byte entry per
+// picture, little-endian), then each picture as PNG, which Windows reads at
+// every size since Vista. A width or height of 256 is written as 0.
+bool WriteIco(const QString& path, const std::vector<std::pair<double, QImage>>& pictures) {
+  constexpr int kHeaderBytes = 6, kEntryBytes = 16;
+  std::vector<QByteArray> pngs;
+  for (const auto& picture : pictures) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.second.save(&buffer, "png")) return false;
+    pngs.push_back(png);
+  }
+  QByteArray ico;
+  auto put16 = [&](quint16 v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
+  auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+  put16(0);  // reserved
+  put16(1);  // an icon
+  put16(quint16(pictures.size()));
+  quint32 offset = kHeaderBytes + kEntryBytes * quint32(pictures.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const QImage& image = pictures[i].second;
+    ico.append(char(image.width() >= 256 ? 0 : image.width()));
+    ico.append(char(image.height() >= 256 ? 0 : image.height()));
+    ico.append(char(0));  // no palette
+    ico.append(char(0));  // reserved
+    put16(1);             // colour planes
+    put16(32);            // bits per pixel
+    put32(quint32(pngs[i].size()));
+    put32(offset);
+    offset += quint32(pngs[i].size());
+  }
+  for (const QByteArray& png : pngs) ico.append(png);
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(ico) == ico.size();
+}
+
+enum class IconOutput { Pngs, PixelArrays, Ico };
+
+int RenderIcons(int argc, char** argv, IconOutput output) {
   QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));
   if (!svg.isValid()) {
     std::fprintf(stderr, "render_images: cannot read %s\n", argv[2]);
@@ -72,7 +115,8 @@ int RenderIcons(int argc, char** argv, bool pixelArrays) {
     const int size = QByteArray(argv[i]).toInt();
     pictures.emplace_back(size, RenderedIcon(svg, size));
   }
-  if (pixelArrays) return WritePixelArrays(out, pictures) ? 0 : 1;
+  if (output == IconOutput::PixelArrays) return WritePixelArrays(out, pictures) ? 0 : 1;
+  if (output == IconOutput::Ico) return WriteIco(out, pictures) ? 0 : 1;
   for (const auto& [size, image] : pictures) {
     if (!image.save(out + QString("/velmora-%1.png").arg(int(size)), "png")) return 1;
   }
@@ -114,11 +158,13 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QByteArray mode = argc > 1 ? argv[1] : "";
   if (mode == "--logo" && argc >= 5) return RenderLogo(argc, argv);
-  if (mode == "--icon" && argc >= 4) return RenderIcons(argc, argv, false);
-  if (mode == "--icon-pixels" && argc >= 4) return RenderIcons(argc, argv, true);
+  if (mode == "--icon" && argc >= 4) return RenderIcons(argc, argv, IconOutput::Pngs);
+  if (mode == "--icon-pixels" && argc >= 4) return RenderIcons(argc, argv, IconOutput::PixelArrays);
+  if (mode == "--ico" && argc >= 4) return RenderIcons(argc, argv, IconOutput::Ico);
   std::fprintf(stderr,
                "usage: render_images --logo LOGO.jpg LOGO.svg OUT.inc RATIO...\n"
                "       render_images --icon ICON.svg OUT_DIR SIZE...\n"
-               "       render_images --icon-pixels ICON.svg OUT.inc SIZE...\n");
+               "       render_images --icon-pixels ICON.svg OUT.inc SIZE...\n"
+               "       render_images --ico ICON.svg OUT.ico SIZE...\n");
   return 64;
 }
