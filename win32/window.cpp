@@ -22,7 +22,6 @@ namespace logo {
 }  // namespace logo
 
 constexpr wchar_t kWindowClass[] = L"VelmoraWindow";
-constexpr wchar_t kSpeedButtonClass[] = L"VelmoraSpeedButton";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 // A dialog frame, which also keeps an icon out of the title bar.
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -89,9 +88,13 @@ LRESULT CALLBACK FilteredEdit(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_
 // A flat speed button: idle it draws only its glyph and caption; with the
 // pointer over it a raised edge, while pressed a sunken one with glyph and
 // caption one pixel right and down. It never takes the keyboard. A click,
-// or BM_CLICK, is sent to the parent as BN_CLICKED.
+// or BM_CLICK, is sent to the parent as BN_CLICKED. It is the platform's
+// owner-drawn button, whose mouse, painting and text this subclass takes
+// over, so that screen readers find a push button named by its window text
+// (the button's name for them; the caption it draws is apart).
 struct SpeedButtonState {
   form::Glyph glyph;
+  std::wstring caption;
   HFONT font = nullptr;
   UINT dpi = kDescriptionDpi;
   bool hover = false, pressed = false, captured = false;
@@ -108,7 +111,7 @@ void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
   } else if (state.hover) {
     DrawEdge(dc, &area, BDR_RAISEDINNER, BF_RECT);
   }
-  const std::wstring caption = TextOf(button);
+  const std::wstring& caption = state.caption;
   HGDIOBJ oldFont = SelectObject(dc, state.font);
   SIZE text{0, 0};
   if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
@@ -136,8 +139,8 @@ void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
   EndPaint(button, &paint);
 }
 
-LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARAM l) {
-  auto* state = reinterpret_cast<SpeedButtonState*>(GetWindowLongPtrW(button, GWLP_USERDATA));
+LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+  auto* state = reinterpret_cast<SpeedButtonState*>(data);
   auto click = [&] {
     SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
   };
@@ -148,14 +151,9 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
     return PtInRect(&area, p) != FALSE;
   };
   switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(button, GWLP_USERDATA,
-                        LONG_PTR(new SpeedButtonState{*static_cast<form::Glyph*>(
-                            reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams)}));
-      break;
     case WM_NCDESTROY:
+      RemoveWindowSubclass(button, &SpeedButtonProcedure, 0);
       delete state;
-      SetWindowLongPtrW(button, GWLP_USERDATA, 0);
       break;
     case WM_SETFONT:
       state->font = HFONT(w);
@@ -192,6 +190,7 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
       InvalidateRect(button, nullptr, TRUE);
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a double click is two clicks
       SetCapture(button);
       state->captured = state->pressed = true;
       InvalidateRect(button, nullptr, TRUE);
@@ -215,7 +214,7 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
     default:
       break;
   }
-  return DefWindowProcW(button, message, w, l);
+  return DefSubclassProc(button, message, w, l);
 }
 
 }  // namespace
@@ -256,10 +255,7 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
     window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
     window.lpszClassName = kWindowClass;
-    WNDCLASSEXW button = window;
-    button.lpfnWndProc = &SpeedButtonProcedure;
-    button.lpszClassName = kSpeedButtonClass;
-    return RegisterClassExW(&window) != 0 && RegisterClassExW(&button) != 0;
+    return RegisterClassExW(&window) != 0;
   }();
   (void)registered;
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0,
@@ -292,12 +288,13 @@ void ConverterWindow::MakeControls() {
     const std::wstring caption = Wide(form::CaptionOf(control));
     HWND made = nullptr;
     switch (control.kind) {
-      case form::Kind::SpeedButton: {
-        form::Glyph glyph = *control.glyph;
-        made = CreateWindowExW(0, kSpeedButtonClass, caption.c_str(), WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window_,
-                               HMENU(INT_PTR(id)), instance_, &glyph);
+      case form::Kind::SpeedButton:
+        made = CreateWindowExW(0, L"BUTTON", Wide(form::AccessibleName(control)).c_str(),
+                               WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window_, HMENU(INT_PTR(id)),
+                               instance_, nullptr);
+        SetWindowSubclass(made, &SpeedButtonProcedure, 0,
+                          DWORD_PTR(new SpeedButtonState{*control.glyph, caption}));
         break;
-      }
       case form::Kind::Label:
         // Fixed size: a text longer than its box is cut off, never wrapped.
         made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
@@ -318,6 +315,23 @@ void ConverterWindow::MakeControls() {
     }
     controls_[control.name] = made;
     ++id;
+  }
+  // Screen readers name an edit by the label just before it among its
+  // siblings, and Tab follows the same order: each label is put right before
+  // its edit, the edits in their tab order, at the end (the labels and the
+  // edits do not overlap anything, so the drawing order does not show).
+  std::vector<const form::Control*> edits;
+  for (const form::Control& control : form::Controls()) {
+    if (control.tabOrder >= 0) edits.push_back(&control);
+  }
+  std::sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+  for (const form::Control* edit : edits) {
+    for (const form::Control& label : form::Controls()) {
+      if (std::string_view(label.labels) == edit->name) {
+        SetWindowPos(Control(label.name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+    }
+    SetWindowPos(Control(edit->name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   // The link's hint, after the pointer has rested on it, for a while at most.
   hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,

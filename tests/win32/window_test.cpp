@@ -189,6 +189,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {"'1-2.3' is not a valid floating point value."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Named {
+  const char* control;
+  const char* name;
+};
+
+class SpeedButtons : public Win32Window, public ::testing::WithParamInterface<Named> {};
+
+// The platform's screen-reader proxy gives a button window its push-button
+// role and names it by its window text. (Wine's proxy does not answer here,
+// so the test reads what the proxy reads.)
+TEST_P(SpeedButtons, ArePushButtonsNamedInChineseForScreenReaders) {
+  HWND button = window->Control(GetParam().control);
+  wchar_t kind[16] = {};
+  GetClassNameW(button, kind, 16);
+  EXPECT_EQ(std::wstring(kind), L"Button");
+  EXPECT_EQ(GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+  EXPECT_EQ(Text(GetParam().control), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SpeedButtons,
+                         ::testing::Values(Named{"SpeedButton1", "转换（上行箭头）"},
+                                           Named{"SpeedButton2", "转换（下行箭头）"}, Named{"SpeedButton3", "转换"},
+                                           Named{"SpeedButton4", "清除"}),
+                         [](const auto& info) { return std::string(info.param.control); });
+
+// Screen readers name an edit by the label just before it; Tab goes through
+// the edits in their order and wraps around.
+TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
+  const Named order[] = {{"Edt_M_MtoW", "Label1"}, {"Edt_W_MtoW", "Label4"}, {"Edt_W_WtoM", "Label2"},
+                         {"Edt_M_WtoM", "Label3"}};
+  for (size_t i = 0; i < std::size(order); ++i) {
+    HWND edit = window->Control(order[i].control);
+    EXPECT_EQ(GetWindow(edit, GW_HWNDPREV), window->Control(order[i].name)) << order[i].control;
+    const char* next = order[(i + 1) % std::size(order)].control;
+    EXPECT_EQ(GetNextDlgTabItem(window->Handle(), edit, FALSE), window->Control(next)) << order[i].control;
+  }
+}
+
 TEST_F(Win32Window, ClearEmptiesEveryFieldSilently) {
   for (const char* edit : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) SetText(edit, "12");
   SendMessageW(window->Control("SpeedButton4"), BM_CLICK, 0, 0);
