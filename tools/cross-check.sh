@@ -170,6 +170,9 @@ if [[ $target == windows ]]; then
   version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   tests/win32/installer_test.sh "$build/velmora-$version-x64.msi" "$build/win32/msi" "$root/packaging/velmora.wxs" \
     "$version"
+  echo "-- the installed window with real X input (screenshots in build-windows/artefacts)"
+  address=$(sed -n 's/^VELMORA_SITE_ADDRESS:STRING=//p' "$build/CMakeCache.txt")
+  tests/win32/e2e_wine.sh "$build/velmora-$version-x64.msi" "$address" "$build/artefacts"
 fi
 
 echo "== velmora-convert: the same bytes on both machines"

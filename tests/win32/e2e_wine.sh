@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows window as a user meets it, under wine with real X input
+# (Xvfb, openbox, xdotool): the installer puts it in place, the installed
+# velmora.exe takes typed digits, converts on Ctrl+Return, gives the result
+# back through the clipboard (Ctrl+Insert), shows its box captioned
+# "Velmora" and closes it on Return, hands the site address to the desktop
+# (a stand-in xdg-open) on a click on the link, keeps its client area at
+# 491 × 220 at 96 dpi and 737 × 330 at 144 dpi; screenshots of the window and
+# of a box go to ARTEFACTS. Uninstalling leaves no file.
+#   tests/win32/e2e_wine.sh MSI ADDRESS ARTEFACTS
+set -euo pipefail
+msi=$1 address=$2 artefacts=$3
+mkdir -p "$artefacts"
+
+if [[ -z ${VELMORA_UNDER_XVFB:-} ]]; then
+  VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+
+WINEPREFIX=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+stand_in=$(mktemp -d /tmp/velmora-xdg.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all PATH="$stand_in:$PATH"
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$wm" 2>/dev/null || true; rm -rf "$WINEPREFIX" "$stand_in"' EXIT
+programs="$WINEPREFIX/drive_c/Program Files/Velmora"
+
+fail() { echo "e2e_wine: $*" >&2; exit 1; }
+# The desktop's opener, as wine finds it: it notes what it was asked to open.
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$stand_in" >"$stand_in/xdg-open"
+chmod +x "$stand_in/xdg-open"
+
+# The text faces of a Windows with East Asian fonts: the window's faces
+# linked to a CJK font, the Latin faces to their metric-compatible fonts.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'Liberation Sans' \
+  /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft Sans Serif' /d 'Liberation Sans' /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif' /f >/dev/null
+wine msiexec /i "$msi" /qn
+[[ -f $programs/velmora.exe ]] || fail "not installed"
+
+# Velmora windows on the screen: the window itself, and a box while one is open.
+windows() { xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null || true; }
+wait_for_windows() {  # COUNT
+  for _ in $(seq 100); do
+    [[ $(windows | wc -l) -eq $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "expected $1 Velmora windows, saw $(windows | wc -l)"
+}
+start_window() {
+  wine "$programs/velmora.exe" >/dev/null 2>&1 &
+  pid=$!
+  wait_for_windows 1
+  wid=$(windows | head -n 1)
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  sleep 0.5
+}
+# Closes the window as a user does (Alt+F4), which ends the program.
+close_window() {
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the program did not end on Alt+F4"
+}
+client_size() { xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+screenshot() { import -window root "$artefacts/$1"; }
+# Clicks the point (x, y) of the client area, in pixels at 96 dpi.
+click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# A field's text, as the user copies it: Tab into it (which selects it all),
+# Ctrl+Insert.
+copied_after_tab() {
+  printf '' | xclip -selection clipboard -i
+  xdotool key Tab
+  sleep 0.2
+  xdotool key ctrl+Insert
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true
+}
+
+start_window
+[[ $(client_size) == 491x220 ]] || fail "client area at 96 dpi: $(client_size)"
+xdotool type --delay 50 37
+xdotool key ctrl+Return
+sleep 0.5
+[[ $(copied_after_tab) == 5.01187233627272 ]] || fail "dBm to watts: '$(copied_after_tab)'"
+screenshot wine-window.png
+echo "e2e_wine: 37 typed, Ctrl+Return, 5.01187233627272 copied back"
+
+# Clear, then convert nothing: the box.
+click_at 320 156
+xdotool key ctrl+Return
+wait_for_windows 2
+screenshot wine-box.png
+xdotool key Return
+wait_for_windows 1
+echo "e2e_wine: the box captioned Velmora opened and closed on Return"
+
+click_at 420 204
+for _ in $(seq 50); do [[ -s $stand_in/opened ]] && break; sleep 0.1; done
+grep -q "$address" "$stand_in/opened" 2>/dev/null || fail "the link opened: '$(cat "$stand_in/opened" 2>/dev/null)'"
+echo "e2e_wine: the link handed $(head -n 1 "$stand_in/opened") to the desktop"
+
+close_window
+wineserver -w
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+wineserver -k || true
+wineserver -w
+start_window
+[[ $(client_size) == 737x330 ]] || fail "client area at 144 dpi: $(client_size)"
+screenshot wine-window-144dpi.png
+echo "e2e_wine: 737 x 330 at 144 dpi"
+close_window
+
+wine msiexec /x "$msi" /qn
+[[ ! -e $programs ]] || fail "files left after uninstalling"
+echo "e2e_wine: uninstalled, no file left"
