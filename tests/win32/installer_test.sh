@@ -23,10 +23,12 @@ entries() { wine reg query "$uninstall" /s 2>/dev/null | tr -d '\r' | awk '
   name == "Velmora" && version != "" { print version; name = "" }'; }
 shortcuts() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Velmora.lnk' | wc -l; }
 
-# What the package says of itself.
-msiinfo export "$msi" Property | grep -qP '^ARPPRODUCTICON\tvelmora.ico' || fail "no Add/Remove Programs icon"
-msiinfo export "$msi" Property | grep -qP '^ALLUSERS\t1' || fail "not per machine"
-msiinfo export "$msi" Shortcut | grep -q 'Velmora' || fail "no shortcut"
+# What the package says of itself (read whole: grep -q would end the pipe early).
+properties=$(msiinfo export "$msi" Property)
+shortcut_rows=$(msiinfo export "$msi" Shortcut)
+grep -qP '^ARPPRODUCTICON\tvelmora.ico' <<<"$properties" || fail "no Add/Remove Programs icon"
+grep -qP '^ALLUSERS\t1' <<<"$properties" || fail "not per machine"
+grep -q 'Velmora' <<<"$shortcut_rows" || fail "no shortcut"
 
 wine msiexec /i "$msi" /qn
 [[ -f $programs/velmora.exe && -f $programs/velmora-convert.exe ]] || fail "programs not installed"
