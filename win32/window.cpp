@@ -5,7 +5,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
