@@ -2,6 +2,8 @@
 // window from it and looks controls up by the names it gives.
 #include "form.h"
 
+#include "box_text.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -76,6 +78,34 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
                                            Character{"CtrlV", 22, U'.', false},
                                            Character{"FullWidthDigit", U'\uFF11', U'.', false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Message {
+  const char* name;
+  std::u16string text;
+  std::size_t most;
+  std::u16string shown;
+};
+
+class BoxMessage : public ::testing::TestWithParam<Message> {};
+
+TEST_P(BoxMessage, IsShortenedInTheMiddleWithoutSplittingAPair) {
+  EXPECT_EQ(ShownMessage(GetParam().text, GetParam().most), GetParam().shown);
+}
+
+// U+1F600 is the pair D83D DE00. With 7 units at most, 3 are kept before the
+// "…" and 3 after it.
+INSTANTIATE_TEST_SUITE_P(
+    Messages, BoxMessage,
+    ::testing::Values(Message{"ShortKept", u"abcdefg", 7, u"abcdefg"},
+                      Message{"LongShortened", u"abcdefghij", 7, u"abc\u2026hij"},
+                      Message{"PairAtTheHeadLeftOut", u"ab\U0001F600defghij", 7, u"ab\u2026hij"},
+                      Message{"PairAtTheTailLeftOut", u"abcdefg\U0001F600ij", 7, u"abc\u2026ij"},
+                      Message{"PairsWholeKept", u"a\U0001F600defg\U0001F600j", 7, u"a\U0001F600\u2026\U0001F600j"},
+                      Message{"BoxSizeKept", std::u16string(kShownMessageUnits, u'7'), kShownMessageUnits,
+                              std::u16string(kShownMessageUnits, u'7')},
+                      Message{"BoxSizeShortened", std::u16string(kShownMessageUnits + 1, u'7'), kShownMessageUnits,
+                              std::u16string(499, u'7') + u"\u2026" + std::u16string(500, u'7')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::form

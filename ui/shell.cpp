@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "box_text.h"
 #include "embedded_images.h"
 #include "extended.h"
 #include "fonts.h"
@@ -37,18 +38,11 @@ constexpr double kTitleFontAllowance = 1.5;
 constexpr int kFrameButtonsRoom = 4 * 24 + 2 * 12;
 // Between the icon of the error box and its message.
 constexpr int kIconGap = 12;
-// A longer message is shown shortened in the middle: laying out a quoted
-// megabyte would take the box seconds and show nothing a reader can use.
-constexpr qsizetype kShownMessageCharacters = 1000;
-
-// `text` with its middle replaced by "…" so that at most `most` characters
-// remain; a surrogate pair is never split.
-QString ShortenedInTheMiddle(const QString& text, qsizetype most) {
-  if (text.size() <= most) return text;
-  qsizetype head = (most - 1) / 2, tail = text.size() - (most - 1 - head);
-  if (text[head - 1].isHighSurrogate()) --head;
-  if (text[tail].isLowSurrogate()) ++tail;
-  return text.left(head) + QChar(0x2026) + text.mid(tail);
+// What the box shows of `text`: the shared rule, in Qt's UTF-16.
+QString ShownMessage(const QString& text) {
+  const std::u16string shown =
+      velmora::form::ShownMessage(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
+  return QString::fromStdU16String(shown);
 }
 
 // Runs a modal box; afterwards the owner's window and its focused field are
@@ -141,7 +135,7 @@ class MessageBox : public QDialog {
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    const QString shown = ShortenedInTheMiddle(message_, kShownMessageCharacters);
+    const QString shown = ShownMessage(message_);
     label->setText(BreakableAnywhere(shown, label->fontMetrics(), maxWidth));
     // A screen reader reads the message as it was given: as the name, or,
     // when the box shows it shortened, as the description.

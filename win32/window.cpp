@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "box_text.h"
 #include "conversion_command.h"
 #include "embedded_image.h"
 #include "glyph_shapes.h"
@@ -32,6 +33,9 @@ constexpr int kGlyphCaptionGap = 4;
 constexpr int kLinkMargin = 1;
 // The link's blue.
 constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
+// Sent to each speed button when the window's colours change: WPARAM true
+// under a high-contrast scheme.
+constexpr UINT kFollowContrast = WM_APP + 1;
 
 // The first control's identifier; the others follow in the description's order.
 constexpr int kFirstId = 100;
@@ -42,6 +46,16 @@ int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kDescript
 const wchar_t* Family(form::Face face) {
   return face == form::Face::Serif ? L"Times New Roman" : L"Microsoft Sans Serif";
 }
+
+// Under a high-contrast scheme the user's own colours replace the window's:
+// the glyphs in the text colour, the link in the colour of hot-tracked
+// items, as the platform's controls draw them.
+COLORREF GlyphInk(form::Glyph glyph, bool highContrast) {
+  if (highContrast) return GetSysColor(COLOR_WINDOWTEXT);
+  const form::Rgb ink = form::GlyphInk(glyph);
+  return RGB(ink.red, ink.green, ink.blue);
+}
+COLORREF LinkInk(bool highContrast) { return highContrast ? GetSysColor(COLOR_HOTLIGHT) : kLinkBlue; }
 
 std::wstring TextOf(HWND control) {
   const int length = GetWindowTextLengthW(control);
@@ -97,6 +111,7 @@ struct SpeedButtonState {
   HFONT font = nullptr;
   UINT dpi = kDescriptionDpi;
   bool hover = false, pressed = false, captured = false;
+  bool highContrast = false;
 };
 
 void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
@@ -120,12 +135,12 @@ void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
   const int left = (area.right - (side + gap + text.cx)) / 2 + shift;
   const int glyphTop = (area.bottom - side) / 2 + shift;
   // The glyph sampled at the pixel centres, as at every density.
-  const form::Rgb ink = form::GlyphInk(state.glyph);
+  const COLORREF ink = GlyphInk(state.glyph, state.highContrast);
   const double unit = form::kGlyphSquare / side;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       if (form::GlyphCovers(state.glyph, (x + 0.5) * unit, (y + 0.5) * unit)) {
-        SetPixelV(dc, left + x, glyphTop + y, RGB(ink.red, ink.green, ink.blue));
+        SetPixelV(dc, left + x, glyphTop + y, ink);
       }
     }
   }
@@ -161,6 +176,10 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
       return 0;
     case WM_GETFONT:
       return LRESULT(state->font);
+    case kFollowContrast:
+      state->highContrast = w != 0;
+      InvalidateRect(button, nullptr, TRUE);
+      return 0;
     case WM_PAINT:
       PaintSpeedButton(button, *state);
       return 0;
@@ -234,14 +253,21 @@ std::string Utf8(const std::wstring& wide) {
   return utf8;
 }
 
+std::wstring ShownInABox(const std::wstring& text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "the W API's text is UTF-16");
+  const std::u16string shown =
+      form::ShownMessage(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+  return std::wstring(reinterpret_cast<const wchar_t*>(shown.data()), shown.size());
+}
+
 Boxes PlatformBoxes() {
   const std::wstring title = Wide(form::kTitle);
-  return {
-      [title](HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK); },
-      [title](HWND owner, const std::wstring& text) {
-        MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
-      },
+  auto box = [title](UINT icon) {
+    return [title, icon](HWND owner, const std::wstring& text) {
+      MessageBoxW(owner, ShownInABox(text).c_str(), title.c_str(), MB_OK | icon);
+    };
   };
+  return {box(0), box(MB_ICONERROR)};
 }
 
 ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
@@ -260,6 +286,7 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0,
                             nullptr, nullptr, instance, this);
   MakeControls();
+  FollowContrast(SystemHighContrast());
   Layout(GetDpiForWindow(window_));
   // Centred on the primary screen, the whole screen, not clamped below 0.
   RECT frame;
@@ -274,6 +301,21 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
 ConverterWindow::~ConverterWindow() {
   if (IsWindow(window_)) DestroyWindow(window_);
   for (const auto& [key, font] : fonts_) DeleteObject(font);
+}
+
+bool SystemHighContrast() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+void ConverterWindow::FollowContrast(bool highContrast) {
+  highContrast_ = highContrast;
+  for (const form::Control& control : form::Controls()) {
+    if (control.kind == form::Kind::SpeedButton) SendMessageW(Control(control.name), kFollowContrast, highContrast, 0);
+  }
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 HWND ConverterWindow::Control(const char* name) const {
@@ -410,7 +452,7 @@ void ConverterWindow::DrawLink(const DRAWITEMSTRUCT& item) {
   const std::wstring text = TextOf(item.hwndItem);
   HGDIOBJ old = SelectObject(item.hDC, FontFor(form::kLinkFont, true));
   SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, kLinkBlue);
+  SetTextColor(item.hDC, LinkInk(highContrast_));
   const int margin = Scaled(kLinkMargin, dpi_);
   TextOutW(item.hDC, item.rcItem.left + margin, item.rcItem.top + margin, text.c_str(), int(text.size()));
   SelectObject(item.hDC, old);
@@ -497,6 +539,10 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       if (l && std::wstring_view(reinterpret_cast<const wchar_t*>(l)) == L"intl") {
         separator_ = RegionalDecimalSeparator();
       }
+      if (w == SPI_SETHIGHCONTRAST) FollowContrast(SystemHighContrast());
+      break;
+    case WM_SYSCOLORCHANGE:
+      FollowContrast(SystemHighContrast());
       break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(l);

@@ -23,9 +23,15 @@ struct Boxes {
   std::function<void(HWND owner, const std::wstring& text)> error;    // the error box
 };
 Boxes PlatformBoxes();
+// What the platform's box shows of `text`: a huge message shortened in the
+// middle, as in every box of the window.
+std::wstring ShownInABox(const std::wstring& text);
 
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
+
+// Whether the user has a high-contrast scheme on.
+bool SystemHighContrast();
 
 class ConverterWindow {
  public:
@@ -49,6 +55,10 @@ class ConverterWindow {
   // Hands the site address to the shell, for the link and the logo.
   void labloginClick();
 
+  // The glyphs and the link in the system's colours under a high-contrast
+  // scheme, in their own otherwise; the window follows the system's setting.
+  void FollowContrast(bool highContrast);
+
   // Places, sizes and fonts for `dpi` (96: the description's own pixels).
   void Layout(UINT dpi);
   const DecimalSeparator& Separator() const { return separator_; }
@@ -67,6 +77,7 @@ class ConverterWindow {
   HWND hint_ = nullptr;
   HWND focus_ = nullptr;  // the edit the keyboard was in before the window lost it
   UINT dpi_ = 96;
+  bool highContrast_ = false;
   std::map<std::string, HWND> controls_;
   std::map<std::pair<int, int>, HFONT> fonts_;  // by face and pixels at dpi_, underlined apart
   DecimalSeparator separator_;

@@ -6,11 +6,20 @@
 # "Velmora" and closes it on Return, hands the site address to the desktop
 # (a stand-in xdg-open) on a click on the link, keeps its client area at
 # 491 × 220 at 96 dpi and 737 × 330 at 144 dpi; screenshots of the window and
-# of a box go to ARTEFACTS. Uninstalling leaves no file.
-#   tests/win32/e2e_wine.sh MSI ADDRESS ARTEFACTS
+# of a box go to ARTEFACTS, and the window's client area (at 96 and 144 dpi)
+# and the box with its Chinese text are compared with the references taken
+# under wine in tests/win32/reference (same size; at most allowed_pixels
+# differ, where the caret blinks or a glyph is rasterised otherwise).
+# Uninstalling leaves no file.
+#   tests/win32/e2e_wine.sh MSI ADDRESS ARTEFACTS [--update-reference]
+# --update-reference writes the references from this run instead.
 set -euo pipefail
-msi=$1 address=$2 artefacts=$3
+msi=$1 address=$2 artefacts=$3 update=${4:-}
 mkdir -p "$artefacts"
+references=$(cd "$(dirname "$0")" && pwd)/reference
+# A caret (1 × 13 pixels, shown or not) and a few glyph edges; an edit moved
+# by one pixel changes some 80.
+allowed_pixels=40
 
 if [[ -z ${VELMORA_UNDER_XVFB:-} ]]; then
   VELMORA_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
@@ -67,6 +76,27 @@ close_window() {
 }
 client_size() { xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 screenshot() { import -window root "$artefacts/$1"; }
+# Compares the X window $1 (a client area) with the reference $2, keeping the
+# shot and the difference in ARTEFACTS; --update-reference replaces the
+# reference instead.
+compare_with_reference() {
+  local window=$1 name=$2 shot differing
+  shot=$artefacts/$name
+  import -window "$window" "$shot"
+  if [[ $update == --update-reference ]]; then
+    convert "$shot" -set comment "Made by tests/win32/e2e_wine.sh --update-reference under wine, Xvfb and openbox" \
+      "$references/$name"
+    echo "e2e_wine: $references/$name written"
+    return 0
+  fi
+  [[ $(identify -format %wx%h "$shot") == $(identify -format %wx%h "$references/$name") ]] ||
+    fail "$name: $(identify -format %wx%h "$shot"), the reference $(identify -format %wx%h "$references/$name")"
+  differing=$(compare -metric AE "$references/$name" "$shot" "$artefacts/difference-$name" 2>&1 >/dev/null || true)
+  ((differing <= allowed_pixels)) || fail "$name: $differing pixels differ from the reference (at most $allowed_pixels)"
+  echo "e2e_wine: $name as the reference but $differing pixels"
+}
+# The X window of the box: the Velmora window that is not the main one.
+box_window() { windows | grep -vx "$wid" | head -n 1; }
 # Clicks the point (x, y) of the client area, in pixels at 96 dpi.
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # A field's text, as the user copies it: Tab into it (which selects it all),
@@ -82,6 +112,7 @@ copied_after_tab() {
 
 start_window
 [[ $(client_size) == 491x220 ]] || fail "client area at 96 dpi: $(client_size)"
+compare_with_reference "$wid" window-96dpi.png
 xdotool type --delay 50 37
 xdotool key ctrl+Return
 sleep 0.5
@@ -94,6 +125,8 @@ click_at 320 156
 xdotool key ctrl+Return
 wait_for_windows 2
 screenshot wine-box.png
+sleep 0.3
+compare_with_reference "$(box_window)" box-96dpi.png
 xdotool key Return
 wait_for_windows 1
 echo "e2e_wine: the box captioned Velmora opened and closed on Return"
@@ -110,6 +143,7 @@ wineserver -k || true
 wineserver -w
 start_window
 [[ $(client_size) == 737x330 ]] || fail "client area at 144 dpi: $(client_size)"
+compare_with_reference "$wid" window-144dpi.png
 screenshot wine-window-144dpi.png
 echo "e2e_wine: 737 x 330 at 144 dpi"
 close_window

@@ -7,7 +7,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fpu.h"
@@ -68,6 +72,48 @@ class Win32Window : public ::testing::Test {
   static inline std::vector<std::string> messages, errors;
 };
 
+// The pixels of `area` of the window's client area as drawn, as RGB().
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[size_t(y * width + x)]; }
+};
+
+Picture Grab(const ConverterWindow& window, RECT area) {
+  Picture picture{area.right - area.left, area.bottom - area.top, {}};
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, picture.width, -picture.height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HDC window_dc = GetDC(window.Handle());
+  HDC copy = CreateCompatibleDC(window_dc);
+  HBITMAP bitmap = CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, picture.width, picture.height, window_dc, area.left, area.top, SRCCOPY);
+  GdiFlush();
+  const auto* dib = static_cast<const DWORD*>(bits);  // 0x00RRGGBB
+  for (int i = 0; i < picture.width * picture.height; ++i) {
+    picture.pixels.push_back(RGB((dib[i] >> 16) & 0xFF, (dib[i] >> 8) & 0xFF, dib[i] & 0xFF));
+  }
+  SelectObject(copy, old);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  ReleaseDC(window.Handle(), window_dc);
+  return picture;
+}
+
+RECT PlaceOf(const ConverterWindow& window, const char* control) {
+  RECT area;
+  GetWindowRect(window.Control(control), &area);
+  MapWindowPoints(nullptr, window.Handle(), reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+// How many pixels of `control`, as drawn on the window, are exactly `colour`.
+int PixelsOf(const ConverterWindow& window, const char* control, COLORREF colour) {
+  const Picture picture = Grab(window, PlaceOf(window, control));
+  return int(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+}
+
 class ControlsAt : public Win32Window, public ::testing::WithParamInterface<UINT> {};
 
 TEST_P(ControlsAt, TheirPlacesScaledByTheDpi) {
@@ -91,6 +137,32 @@ TEST_P(ControlsAt, TheirPlacesScaledByTheDpi) {
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ControlsAt, ::testing::Values(96u, 144u),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// What the screen shows, not only where the controls are: each edit's
+// one-pixel border is drawn exactly on the edge of its rectangle from the
+// description, with the window's ground just outside it.
+TEST_P(ControlsAt, EditsDrawTheirBorderOnTheirRectangle) {
+  const UINT dpi = GetParam();
+  window->Layout(dpi);
+  RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  auto scaled = [dpi](int pixels) { return MulDiv(pixels, int(dpi), 96); };
+  for (const char* name : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) {
+    const form::Rect r = form::ControlNamed(name).rect;
+    const RECT edit{scaled(r.left), scaled(r.top), scaled(r.left) + scaled(r.width), scaled(r.top) + scaled(r.height)};
+    const Picture picture = Grab(*window, RECT{edit.left - 1, edit.top - 1, edit.right + 1, edit.bottom + 1});
+    int border = 0, ground = 0, ring = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const int fromEdge = std::min({x, y, picture.width - 1 - x, picture.height - 1 - y});
+        if (fromEdge == 0) ground += picture.At(x, y) == GetSysColor(COLOR_WINDOW);
+        if (fromEdge == 1) border += picture.At(x, y) == GetSysColor(COLOR_WINDOWFRAME);
+        if (fromEdge == 1) ++ring;
+      }
+    }
+    EXPECT_EQ(border, ring) << name << " at " << dpi << " dpi";
+    EXPECT_EQ(ground, 2 * (picture.width + picture.height) - 4) << name << " at " << dpi << " dpi";
+  }
+}
 
 TEST_F(Win32Window, ACaptionedFixedDialogWithoutIcon) {
   wchar_t title[32] = {};
@@ -246,6 +318,120 @@ TEST_F(Win32Window, ButtonsNeverTakeTheKeyboard) {
   EXPECT_EQ(GetFocus(), window->Control("Edt_W_WtoM"));
   EXPECT_EQ(messages, std::vector<std::string>{"请输入需要转换的数值"});  // the click converted
 }
+
+struct Contrast {
+  const char* name;
+  bool highContrast;
+};
+
+class Colours : public Win32Window, public ::testing::WithParamInterface<Contrast> {
+ protected:
+  // A scheme of the user's whose text and hot-tracked colours are neither
+  // the glyphs' nor the link's own; the system's colours come back after.
+  static constexpr COLORREF kUserText = RGB(0xC0, 0x40, 0x00), kUserHotLight = RGB(0x00, 0x80, 0x80);
+  void SetUp() override {
+    Win32Window::SetUp();
+    saved_ = {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HOTLIGHT)};
+    const COLORREF user[] = {kUserText, kUserHotLight};
+    SetSysColors(2, kElements, user);
+    Pump();
+  }
+  void TearDown() override {
+    SetSysColors(2, kElements, saved_.data());
+    Pump();
+    window->FollowContrast(false);
+  }
+
+ private:
+  static constexpr INT kElements[] = {COLOR_WINDOWTEXT, COLOR_HOTLIGHT};
+  std::array<COLORREF, 2> saved_{};
+};
+
+// The arrow's purple and the link's blue are the window's own colours; under
+// a high-contrast scheme the user's text and hot-tracked colours take their
+// place.
+TEST_P(Colours, GlyphsAndLinkTakeTheSchemesColoursUnderHighContrast) {
+  const bool high = GetParam().highContrast;
+  window->FollowContrast(high);
+  RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  constexpr COLORREF kArrowPurple = RGB(0x80, 0x00, 0x80), kLinkBlue = RGB(0, 0, 255);
+  EXPECT_EQ(PixelsOf(*window, "SpeedButton1", kArrowPurple) > 0, !high);
+  EXPECT_EQ(PixelsOf(*window, "SpeedButton1", kUserText) > 0, high);
+  EXPECT_EQ(PixelsOf(*window, "lablogin", kLinkBlue) > 0, !high);
+  EXPECT_EQ(PixelsOf(*window, "lablogin", kUserHotLight) > 0, high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, Colours,
+                         ::testing::Values(Contrast{"OwnColours", false}, Contrast{"HighContrast", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a screen reader finds in the platform's box, read from another thread
+// while the box is up; the box is then closed with its OK button.
+struct BoxRead {
+  std::wstring caption, text;
+  bool icon = false;
+};
+
+BoxRead ReadBox(const std::function<void()>& show) {
+  BoxRead read;
+  std::thread reader([&read] {
+    HWND box = nullptr;
+    for (int tries = 0; tries < 1000 && !box; ++tries) {
+      box = FindWindowW(L"#32770", nullptr);
+      if (!box) Sleep(10);
+    }
+    ASSERT_NE(box, nullptr);
+    read.caption.resize(64);
+    read.caption.resize(size_t(GetWindowTextW(box, read.caption.data(), int(read.caption.size()))));
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM into) {
+          auto& read = *reinterpret_cast<BoxRead*>(into);
+          if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            read.icon = read.icon || (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0));
+            return TRUE;
+          }
+          std::wstring text(size_t(GetWindowTextLengthW(child)) + 1, L'\0');
+          text.resize(size_t(GetWindowTextW(child, text.data(), int(text.size()))));
+          if (text.size() > read.text.size()) read.text = text;
+          return TRUE;
+        },
+        LPARAM(&read));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  show();
+  reader.join();
+  return read;
+}
+
+struct PlatformBox {
+  const char* name;
+  bool error;
+  std::wstring text, shown;
+};
+
+class PlatformBoxes : public ::testing::TestWithParam<PlatformBox> {};
+
+// The platform's own boxes: captioned with the title, the error icon on the
+// error box alone, and a huge message shortened in the middle to the first
+// 499 and the last 500 of its characters.
+TEST_P(PlatformBoxes, ShowTheMessageCaptionedShortenedWhereHuge) {
+  const PlatformBox& row = GetParam();
+  const Boxes boxes = win32::PlatformBoxes();
+  const BoxRead read = ReadBox([&] { (row.error ? boxes.error : boxes.message)(nullptr, row.text); });
+  EXPECT_EQ(read.caption, L"Velmora");
+  EXPECT_EQ(read.text, row.shown);
+  EXPECT_EQ(read.icon, row.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PlatformBoxes,
+    ::testing::Values(PlatformBox{"UserMessage", false, L"Dbw 不能为负数", L"Dbw 不能为负数"},
+                      PlatformBox{"Error", true, L"'1-2.3' is not a valid floating point value.",
+                                  L"'1-2.3' is not a valid floating point value."},
+                      PlatformBox{"HugeError", true, std::wstring(100000, L'7'),
+                                  std::wstring(499, L'7') + L"\u2026" + std::wstring(500, L'7')}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::win32
