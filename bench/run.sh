@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks: the core benchmarks with their ratio table,
 # then the throughput of velmora-convert --jsonl on 100,000 mixed lines
-# against the JSON library alone echoing the same lines.
+# against the JSON library alone echoing the same lines, then the windows'
+# start-up against bare windows: Qt here, and Windows under wine where
+# build-windows is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh bench
@@ -79,6 +81,7 @@ printf 'line mode --dbm -, %d dBm lines into a pipe: %.3f s; --jsonl on the same
   "$count" "$line_mode" "$jsonl" "$(ratio "$jsonl" "$line_mode")"
 bench/convert_memory.sh
 bench/window_startup.sh
+bench/windows_startup.sh
 bench/window_long_text.sh
 bench/accessible_text.sh
 bench/window_soak.sh
