@@ -1,7 +1,6 @@
 #include "window.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -36,6 +35,8 @@ constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
 // Sent to each speed button when the window's colours change: WPARAM true
 // under a high-contrast scheme.
 constexpr UINT kFollowContrast = WM_APP + 1;
+// Fires once the window has been drawn (a timer comes after painting).
+constexpr UINT_PTR kMakeHintTimer = 1;
 
 // The first control's identifier; the others follow in the description's order.
 constexpr int kFirstId = 100;
@@ -285,9 +286,13 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
   (void)registered;
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0,
                             nullptr, nullptr, instance, this);
+  dpi_ = GetDpiForWindow(window_);
+  highContrast_ = SystemHighContrast();
   MakeControls();
-  FollowContrast(SystemHighContrast());
-  Layout(GetDpiForWindow(window_));
+  SizeFrame();
+  // The link's hint waits until the window has been drawn once: nothing
+  // needs it before the pointer rests on the link.
+  SetTimer(window_, kMakeHintTimer, 0, nullptr);
   // Centred on the primary screen, the whole screen, not clamped below 0.
   RECT frame;
   GetWindowRect(window_, &frame);
@@ -323,58 +328,72 @@ HWND ConverterWindow::Control(const char* name) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-void ConverterWindow::MakeControls() {
-  int id = kFirstId;
+// The controls in the order they are made, which is their order among the
+// siblings: screen readers name an edit by the label just before it, and Tab
+// follows the same order. So the edits come last, in their tab order, each
+// right after its label; the rest keep the description's order (the labels
+// and the edits overlap nothing, so the drawing order does not show).
+std::vector<const form::Control*> SiblingOrder() {
+  std::vector<const form::Control*> order, edits;
   for (const form::Control& control : form::Controls()) {
-    const std::wstring caption = Wide(form::CaptionOf(control));
-    HWND made = nullptr;
-    switch (control.kind) {
-      case form::Kind::SpeedButton:
-        made = CreateWindowExW(0, L"BUTTON", Wide(form::AccessibleName(control)).c_str(),
-                               WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, window_, HMENU(INT_PTR(id)),
-                               instance_, nullptr);
-        SetWindowSubclass(made, &SpeedButtonProcedure, 0,
-                          DWORD_PTR(new SpeedButtonState{*control.glyph, caption}));
-        break;
-      case form::Kind::Label:
-        // Fixed size: a text longer than its box is cut off, never wrapped.
-        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                               0, 0, 0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
-        break;
-      case form::Kind::Link:
-      case form::Kind::Picture:
-        // Drawn by the window (WM_DRAWITEM); a click comes as STN_CLICKED.
-        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 0, 0,
-                               0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
-        break;
-      case form::Kind::Edit:
-        made = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0,
-                               0, 0, 0, window_, HMENU(INT_PTR(id)), instance_, nullptr);
-        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // no length limit
-        SetWindowSubclass(made, &FilteredEdit, 0, DWORD_PTR(this));
-        break;
+    if (control.tabOrder >= 0) {
+      edits.push_back(&control);
+    } else if (!*control.labels) {
+      order.push_back(&control);
     }
-    controls_[control.name] = made;
-    ++id;
-  }
-  // Screen readers name an edit by the label just before it among its
-  // siblings, and Tab follows the same order: each label is put right before
-  // its edit, the edits in their tab order, at the end (the labels and the
-  // edits do not overlap anything, so the drawing order does not show).
-  std::vector<const form::Control*> edits;
-  for (const form::Control& control : form::Controls()) {
-    if (control.tabOrder >= 0) edits.push_back(&control);
   }
   std::sort(edits.begin(), edits.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
   for (const form::Control* edit : edits) {
     for (const form::Control& label : form::Controls()) {
-      if (std::string_view(label.labels) == edit->name) {
-        SetWindowPos(Control(label.name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      }
+      if (std::string_view(label.labels) == edit->name) order.push_back(&label);
     }
-    SetWindowPos(Control(edit->name), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    order.push_back(edit);
   }
-  // The link's hint, after the pointer has rested on it, for a while at most.
+  return order;
+}
+
+void ConverterWindow::MakeControls() {
+  const auto controls = form::Controls();
+  for (const form::Control* control : SiblingOrder()) {
+    const std::wstring caption = Wide(form::CaptionOf(*control));
+    const form::Rect r = control->rect;
+    const int left = Scaled(r.left, dpi_), top = Scaled(r.top, dpi_);
+    const int width = Scaled(r.width, dpi_), height = Scaled(r.height, dpi_);
+    const HMENU id = HMENU(INT_PTR(kFirstId + (control - controls.data())));
+    HWND made = nullptr;
+    switch (control->kind) {
+      case form::Kind::SpeedButton:
+        made = CreateWindowExW(0, L"BUTTON", Wide(form::AccessibleName(*control)).c_str(),
+                               WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, left, top, width, height, window_, id, instance_,
+                               nullptr);
+        SetWindowSubclass(made, &SpeedButtonProcedure, 0, DWORD_PTR(new SpeedButtonState{*control->glyph, caption}));
+        SendMessageW(made, kFollowContrast, highContrast_, 0);
+        break;
+      case form::Kind::Label:
+        // Fixed size: a text longer than its box is cut off, never wrapped.
+        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                               left, top, width, height, window_, id, instance_, nullptr);
+        break;
+      case form::Kind::Link:
+      case form::Kind::Picture:
+        // Drawn by the window (WM_DRAWITEM); a click comes as STN_CLICKED.
+        made = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, left,
+                               top, width, height, window_, id, instance_, nullptr);
+        break;
+      case form::Kind::Edit:
+        made = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, left,
+                               top, width, height, window_, id, instance_, nullptr);
+        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // no length limit
+        SetWindowSubclass(made, &FilteredEdit, 0, DWORD_PTR(this));
+        break;
+    }
+    SendMessageW(made, WM_SETFONT, WPARAM(FontFor(control->font.value_or(form::kWindowFont))), FALSE);
+    controls_[control->name] = made;
+  }
+}
+
+void ConverterWindow::MakeHint() {
+  // After the pointer has rested on the link, for a while at most.
   hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
                           0, window_, nullptr, instance_, nullptr);
   std::wstring hint = Wide(form::LinkHint());
@@ -400,17 +419,21 @@ HFONT ConverterWindow::FontFor(const form::Font& font, bool underline) {
   return made;
 }
 
+void ConverterWindow::SizeFrame() {
+  // The frame is drawn at the density the window is on now.
+  RECT client{0, 0, Scaled(form::kClientWidth, dpi_), Scaled(form::kClientHeight, dpi_)};
+  AdjustWindowRectExForDpi(&client, kWindowStyle, FALSE, kWindowExStyle, GetDpiForWindow(window_));
+  SetWindowPos(window_, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ConverterWindow::Layout(UINT dpi) {
   if (dpi != dpi_) {
     for (const auto& [key, font] : fonts_) DeleteObject(font);
     fonts_.clear();
     dpi_ = dpi;
   }
-  // The frame is drawn at the density the window is on now.
-  RECT client{0, 0, Scaled(form::kClientWidth, dpi), Scaled(form::kClientHeight, dpi)};
-  AdjustWindowRectExForDpi(&client, kWindowStyle, FALSE, kWindowExStyle, GetDpiForWindow(window_));
-  SetWindowPos(window_, nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeFrame();
   for (const form::Control& control : form::Controls()) {
     HWND made = Control(control.name);
     const form::Rect r = control.rect;
@@ -444,7 +467,16 @@ void ConverterWindow::SpeedButton4Click() {
 void ConverterWindow::labloginClick() {
   // Only the address is handed over; what the shell makes of it, and whether
   // it succeeds, is its own business.
-  ShellExecuteW(window_, nullptr, Wide(form::SiteAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // The shell is loaded at the first click, from the system folder alone:
+  // nothing else needs it, and loading it with the program costs a tenth of
+  // the start-up (bench/windows_startup.sh).
+  using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const auto shellExecute = [] {
+    HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return shell ? reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
+                 : nullptr;
+  }();
+  if (shellExecute) shellExecute(window_, nullptr, Wide(form::SiteAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void ConverterWindow::DrawLink(const DRAWITEMSTRUCT& item) {
@@ -551,6 +583,11 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_TIMER:
+      if (w != kMakeHintTimer) break;
+      KillTimer(window_, kMakeHintTimer);
+      if (!hint_) MakeHint();
+      return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
       return 0;

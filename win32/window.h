@@ -62,11 +62,15 @@ class ConverterWindow {
   // Places, sizes and fonts for `dpi` (96: the description's own pixels).
   void Layout(UINT dpi);
   const DecimalSeparator& Separator() const { return separator_; }
+  // The link's hint, made once the window has been drawn (none before).
+  HWND Hint() const { return hint_; }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void MakeControls();
+  void MakeHint();
+  void SizeFrame();
   void DrawLink(const DRAWITEMSTRUCT& item);
   void DrawLogo(const DRAWITEMSTRUCT& item);
   HFONT FontFor(const form::Font& font, bool underline = false);

@@ -82,7 +82,12 @@ struct Picture {
 Picture Grab(const ConverterWindow& window, RECT area) {
   Picture picture{area.right - area.left, area.bottom - area.top, {}};
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, picture.width, -picture.height, 1, 32, BI_RGB};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;  // rows from the top
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HDC window_dc = GetDC(window.Handle());
   HDC copy = CreateCompatibleDC(window_dc);
@@ -297,6 +302,28 @@ TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
     const char* next = order[(i + 1) % std::size(order)].control;
     EXPECT_EQ(GetNextDlgTabItem(window->Handle(), edit, FALSE), window->Control(next)) << order[i].control;
   }
+}
+
+// The link's hint, made once the window has been drawn: the pointer rests
+// 500 ms before it shows, and it goes after 2,500 ms.
+TEST_F(Win32Window, TheLinkHasItsHintWithItsTimings) {
+  for (int tries = 0; tries < 200 && !window->Hint(); ++tries) {
+    Sleep(10);
+    Pump();
+  }
+  HWND hint = window->Hint();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(SendMessageW(hint, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+  EXPECT_EQ(SendMessageW(hint, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
+  ASSERT_EQ(SendMessageW(hint, TTM_GETTOOLCOUNT, 0, 0), 1);
+  wchar_t text[256] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window->Handle();
+  tool.uId = UINT_PTR(window->Control("lablogin"));
+  tool.lpszText = text;
+  SendMessageW(hint, TTM_GETTEXTW, std::size(text), LPARAM(&tool));
+  EXPECT_EQ(Utf8(text), form::LinkHint());
 }
 
 TEST_F(Win32Window, ClearEmptiesEveryFieldSilently) {
