@@ -66,6 +66,15 @@ std::string AccessibleDescription(const Control& control) {
   return control.accessibleDescription;
 }
 
+std::string ConversionNews(std::span<const Written> written) {
+  std::string news;
+  for (const Written& w : written) {
+    if (!news.empty()) news += "，";
+    news += AccessibleName(ControlNamed(w.field)) + " " + w.text;
+  }
+  return news;
+}
+
 std::string LinkHint() { return "Go to " + SiteAddress(); }
 
 bool IsAcceptedCharacter(char32_t c, char32_t separator) {

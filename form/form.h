@@ -80,6 +80,14 @@ inline constexpr int kHintShowMs = 2500;
 // The description of the three conversion buttons (their key, Ctrl+Return).
 inline constexpr char kConvertsDescription[] = "换算两行的输入数值（Ctrl+Return）";
 
+// What screen readers are told after a conversion: each field the run
+// wrote, in the order it wrote them, by its name with its new text.
+struct Written {
+  std::string field;  // the edit's name
+  std::string text;   // UTF-8
+};
+std::string ConversionNews(std::span<const Written> written);
+
 // The key filter: backspace, "-", "." and the digits pass, and so does
 // `separator`, the decimal separator in force, so that a decimal-comma locale
 // can type the numbers it reads and shows; every other character is dropped.

@@ -49,9 +49,9 @@ class WindowFields : public velmora::ConversionView {
   // Screen readers hear each field the run wrote, by its name, with its
   // value: the keyboard stays in the field it was in.
   void AnnounceWritten() const {
-    QStringList news;
-    for (FieldId field : written_) news << Edit(field)->accessibleName() + ' ' + Edit(field)->text();
-    if (!news.isEmpty()) Announce(&form_, news.join(QStringLiteral("，")));
+    std::vector<form::Written> written;
+    for (FieldId field : written_) written.push_back({Edit(field)->objectName().toStdString(), *known_[size_t(field)]});
+    if (!written.empty()) Announce(&form_, QString::fromStdString(form::ConversionNews(written)));
   }
   void ShowMessage(const std::string& text) override {
     ShowUserMessage(&form_, QString::fromStdString(text));

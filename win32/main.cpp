@@ -9,7 +9,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  velmora::win32::ConverterWindow window(instance, velmora::win32::PlatformBoxes());
+  velmora::win32::ConverterWindow window(instance, velmora::win32::PlatformNotices());
   ShowWindow(window.Handle(), show);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {

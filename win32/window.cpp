@@ -1,6 +1,8 @@
 #include "window.h"
 
 #include <commctrl.h>
+#include <oleauto.h>
+#include <unknwn.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -65,29 +67,82 @@ std::wstring TextOf(HWND control) {
   return text;
 }
 
-// The four edits as the conversion command sees them.
+// The four edits as the conversion command sees them; they keep what the
+// run wrote, for screen readers.
 class EditFields : public ConversionView {
  public:
-  EditFields(const ConverterWindow& window, const Boxes& boxes) : window_(window), boxes_(boxes) {}
-  std::string FieldText(FieldId field) override { return Utf8(TextOf(Edit(field))); }
+  EditFields(const ConverterWindow& window, const Notices& notices) : window_(window), notices_(notices) {}
+  std::string FieldText(FieldId field) override { return Utf8(TextOf(window_.Control(NameOf(field)))); }
   void SetFieldText(FieldId field, const std::string& text) override {
-    SetWindowTextW(Edit(field), Wide(text).c_str());
+    SetWindowTextW(window_.Control(NameOf(field)), Wide(text).c_str());
+    const auto same = std::find_if(written_.begin(), written_.end(), [&](auto& w) { return w.field == NameOf(field); });
+    if (same == written_.end()) {
+      written_.push_back({NameOf(field), text});
+    } else {
+      same->text = text;
+    }
   }
-  void ShowMessage(const std::string& text) override { boxes_.message(window_.Handle(), Wide(text)); }
+  void ShowMessage(const std::string& text) override { notices_.message(window_.Handle(), Wide(text)); }
+  const std::vector<form::Written>& Written() const { return written_; }
 
  private:
-  HWND Edit(FieldId field) const {
+  static const char* NameOf(FieldId field) {
     switch (field) {
-      case FieldId::DbmInput: return window_.Control("Edt_M_MtoW");
-      case FieldId::WattResult: return window_.Control("Edt_W_MtoW");
-      case FieldId::WattInput: return window_.Control("Edt_W_WtoM");
-      case FieldId::DbmResult: return window_.Control("Edt_M_WtoM");
+      case FieldId::DbmInput: return "Edt_M_MtoW";
+      case FieldId::WattResult: return "Edt_W_MtoW";
+      case FieldId::WattInput: return "Edt_W_WtoM";
+      case FieldId::DbmResult: return "Edt_M_WtoM";
     }
-    return nullptr;
+    return "Edt_M_MtoW";
   }
   const ConverterWindow& window_;
-  const Boxes& boxes_;
+  const Notices& notices_;
+  std::vector<form::Written> written_;
 };
+
+// UI Automation's notification kinds and processing (Windows 10 1709 on):
+// a finished action, and only the latest of those still waiting is read.
+constexpr int kActionCompleted = 2;
+constexpr int kImportantMostRecent = 1;
+
+// Tells screen readers `text` as a notification of `window`. The automation
+// library is loaded from the system folder at the first one; where the
+// platform has no notifications (before Windows 10 1709, or wine), nothing
+// is said.
+void NotifyScreenReaders(HWND window, const std::wstring& text) {
+  using HostProvider = HRESULT(WINAPI*)(HWND, IUnknown**);
+  using Raise = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR);
+  using AllocString = BSTR(WINAPI*)(const OLECHAR*);
+  using FreeString = void(WINAPI*)(BSTR);
+  struct Automation {
+    HostProvider host = nullptr;
+    Raise raise = nullptr;
+    AllocString alloc = nullptr;
+    FreeString free = nullptr;
+  };
+  static const Automation automation = [] {
+    Automation found;
+    HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE strings = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!core || !strings) return found;
+    auto function = [](HMODULE module, const char* name) {
+      return reinterpret_cast<void*>(GetProcAddress(module, name));
+    };
+    found.host = reinterpret_cast<HostProvider>(function(core, "UiaHostProviderFromHwnd"));
+    found.raise = reinterpret_cast<Raise>(function(core, "UiaRaiseNotificationEvent"));
+    found.alloc = reinterpret_cast<AllocString>(function(strings, "SysAllocString"));
+    found.free = reinterpret_cast<FreeString>(function(strings, "SysFreeString"));
+    return found;
+  }();
+  if (!automation.host || !automation.raise || !automation.alloc || !automation.free) return;
+  IUnknown* provider = nullptr;
+  if (FAILED(automation.host(window, &provider)) || !provider) return;
+  BSTR said = automation.alloc(text.c_str()), activity = automation.alloc(L"Velmora.Conversion");
+  if (said && activity) automation.raise(provider, kActionCompleted, kImportantMostRecent, said, activity);
+  automation.free(said);
+  automation.free(activity);
+  provider->Release();
+}
 
 // The edits' key filter: a character the filter drops never reaches the edit.
 LRESULT CALLBACK FilteredEdit(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
@@ -261,18 +316,18 @@ std::wstring ShownInABox(const std::wstring& text) {
   return std::wstring(reinterpret_cast<const wchar_t*>(shown.data()), shown.size());
 }
 
-Boxes PlatformBoxes() {
+Notices PlatformNotices() {
   const std::wstring title = Wide(form::kTitle);
   auto box = [title](UINT icon) {
     return [title, icon](HWND owner, const std::wstring& text) {
       MessageBoxW(owner, ShownInABox(text).c_str(), title.c_str(), MB_OK | icon);
     };
   };
-  return {box(0), box(MB_ICONERROR)};
+  return {box(0), box(MB_ICONERROR), &NotifyScreenReaders};
 }
 
-ConverterWindow::ConverterWindow(HINSTANCE instance, Boxes boxes)
-    : instance_(instance), boxes_(std::move(boxes)), separator_(RegionalDecimalSeparator()) {
+ConverterWindow::ConverterWindow(HINSTANCE instance, Notices notices)
+    : instance_(instance), notices_(std::move(notices)), separator_(RegionalDecimalSeparator()) {
   static const bool registered = [instance] {
     WNDCLASSEXW window{};
     window.cbSize = sizeof window;
@@ -453,9 +508,11 @@ bool ConverterWindow::TakeKey(MSG& message) {
 }
 
 void ConverterWindow::SpeedButton3Click() {
-  EditFields fields(*this, boxes_);
+  EditFields fields(*this, notices_);
   const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator_); });
-  if (outcome.end == CommandOutcome::End::Failed) boxes_.error(window_, Wide(ErrorBoxText(outcome.message)));
+  if (outcome.end == CommandOutcome::End::Failed) notices_.error(window_, Wide(ErrorBoxText(outcome.message)));
+  // The keyboard stays in its field; screen readers hear what the run wrote.
+  if (!fields.Written().empty()) notices_.announce(window_, Wide(form::ConversionNews(fields.Written())));
 }
 
 void ConverterWindow::SpeedButton4Click() {

@@ -16,13 +16,16 @@
 
 namespace velmora::win32 {
 
-// What the window shows in a box. The program opens the platform's message
-// boxes; a test records the texts instead, so that no box blocks it.
-struct Boxes {
-  std::function<void(HWND owner, const std::wstring& text)> message;  // the user message box
-  std::function<void(HWND owner, const std::wstring& text)> error;    // the error box
+// What the window tells the user beside its fields: its boxes, and after a
+// conversion what screen readers hear. The program uses the platform's
+// message boxes and notifications; a test records the texts instead, so that
+// no box blocks it.
+struct Notices {
+  std::function<void(HWND owner, const std::wstring& text)> message;    // the user message box
+  std::function<void(HWND owner, const std::wstring& text)> error;      // the error box
+  std::function<void(HWND window, const std::wstring& text)> announce;  // a notification for screen readers
 };
-Boxes PlatformBoxes();
+Notices PlatformNotices();
 // What the platform's box shows of `text`: a huge message shortened in the
 // middle, as in every box of the window.
 std::wstring ShownInABox(const std::wstring& text);
@@ -36,7 +39,7 @@ bool SystemHighContrast();
 class ConverterWindow {
  public:
   // Makes the window, hidden, centred on the primary screen at its DPI.
-  ConverterWindow(HINSTANCE instance, Boxes boxes);
+  ConverterWindow(HINSTANCE instance, Notices notices);
   ~ConverterWindow();
   ConverterWindow(const ConverterWindow&) = delete;
   ConverterWindow& operator=(const ConverterWindow&) = delete;
@@ -76,7 +79,7 @@ class ConverterWindow {
   HFONT FontFor(const form::Font& font, bool underline = false);
 
   HINSTANCE instance_;
-  Boxes boxes_;
+  Notices notices_;
   HWND window_ = nullptr;
   HWND hint_ = nullptr;
   HWND focus_ = nullptr;  // the edit the keyboard was in before the window lost it

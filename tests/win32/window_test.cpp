@@ -27,9 +27,10 @@ class Win32Window : public ::testing::Test {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     fpu::Initialise(fpu::kArithmeticMode);
-    Boxes boxes{[](HWND, const std::wstring& text) { messages.push_back(Utf8(text)); },
-                [](HWND, const std::wstring& text) { errors.push_back(Utf8(text)); }};
-    window = new ConverterWindow(GetModuleHandleW(nullptr), boxes);
+    Notices notices{[](HWND, const std::wstring& text) { messages.push_back(Utf8(text)); },
+                    [](HWND, const std::wstring& text) { errors.push_back(Utf8(text)); },
+                    [](HWND, const std::wstring& text) { announced.push_back(Utf8(text)); }};
+    window = new ConverterWindow(GetModuleHandleW(nullptr), notices);
     ShowWindow(window->Handle(), SW_SHOW);
     SetForegroundWindow(window->Handle());
     Pump();
@@ -46,6 +47,7 @@ class Win32Window : public ::testing::Test {
     SetFocus(window->Control("Edt_M_MtoW"));
     messages.clear();
     errors.clear();
+    announced.clear();
   }
   // Delivers what is queued, as the program's loop does.
   static void Pump() {
@@ -69,7 +71,7 @@ class Win32Window : public ::testing::Test {
 
   static inline ConverterWindow* window = nullptr;
   static inline HWND firstFocus = nullptr;  // where the keyboard was once the window was shown
-  static inline std::vector<std::string> messages, errors;
+  static inline std::vector<std::string> messages, errors, announced;
 };
 
 // The pixels of `area` of the window's client area as drawn, as RGB().
@@ -216,6 +218,8 @@ struct Conversion {
   Way way;
   std::string wattResult, dbmResult;
   std::vector<std::string> messages, errors;
+  // What screen readers are told: each field the run wrote, with its text.
+  std::vector<std::string> announced;
 };
 
 class Conversions : public Win32Window, public ::testing::WithParamInterface<Conversion> {};
@@ -248,22 +252,31 @@ TEST_P(Conversions, WriteTheResultsOrTellTheUser) {
   EXPECT_EQ(Text("Edt_M_WtoM"), c.dbmResult);
   EXPECT_EQ(messages, c.messages);
   EXPECT_EQ(errors, c.errors);
+  EXPECT_EQ(announced, c.announced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Conversions,
     ::testing::Values(
-        Conversion{"DbmByTheConvertButton", "37", "", Way::ConvertButton, "5.01187233627272", "", {}, {}},
-        Conversion{"WattsByTheUpperArrow", "", "5", Way::UpperArrow, "", "36.9897000433602", {}, {}},
+        Conversion{"DbmByTheConvertButton", "37", "", Way::ConvertButton, "5.01187233627272", "", {}, {},
+                   {"Dbw 结果 5.01187233627272"}},
+        Conversion{"WattsByTheUpperArrow", "", "5", Way::UpperArrow, "", "36.9897000433602", {}, {},
+                   {"Dbm 结果 36.9897000433602"}},
         Conversion{"BothByTheLowerArrow", "37", "5", Way::LowerArrow, "5.01187233627272", "36.9897000433602", {},
-                   {}},
-        Conversion{"BothByCtrlReturn", "37", "5", Way::CtrlReturn, "5.01187233627272", "36.9897000433602", {}, {}},
-        Conversion{"NothingToConvert", "", "", Way::ConvertButton, "", "", {"请输入需要转换的数值"}, {}},
-        Conversion{"DbmAboveTheRange", "10000", "", Way::ConvertButton, "", "", {"Dbm最大允许输入的数值为9999"}, {}},
-        Conversion{"DbmBelowTheRange", "-10000", "", Way::ConvertButton, "", "", {"Dbm最小允许输入的数值为-9999"}, {}},
-        Conversion{"NegativeWatts", "", "-1", Way::ConvertButton, "", "", {"Dbw 不能为负数"}, {}},
+                   {}, {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
+        Conversion{"BothByCtrlReturn", "37", "5", Way::CtrlReturn, "5.01187233627272", "36.9897000433602", {}, {},
+                   {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
+        Conversion{"NothingToConvert", "", "", Way::ConvertButton, "", "", {"请输入需要转换的数值"}, {}, {}},
+        // The clamped input is news too; the message itself is the box's.
+        Conversion{"DbmAboveTheRange", "10000", "", Way::ConvertButton, "", "", {"Dbm最大允许输入的数值为9999"}, {},
+                   {"Dbm 输入 9999"}},
+        Conversion{"DbmBelowTheRange", "-10000", "", Way::ConvertButton, "", "", {"Dbm最小允许输入的数值为-9999"}, {},
+                   {"Dbm 输入 -9999"}},
+        Conversion{"NegativeWatts", "", "-1", Way::ConvertButton, "", "", {"Dbw 不能为负数"}, {}, {}},
+        Conversion{"AResultThenTheErrorBox", "37", "0", Way::ConvertButton, "5.01187233627272", "", {},
+                   {"Floating point division by zero."}, {"Dbw 结果 5.01187233627272"}},
         Conversion{"NotANumber", "1-2.3", "", Way::ConvertButton, "", "", {},
-                   {"'1-2.3' is not a valid floating point value."}}),
+                   {"'1-2.3' is not a valid floating point value."}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Named {
@@ -444,8 +457,8 @@ class PlatformBoxes : public ::testing::TestWithParam<PlatformBox> {};
 // 499 and the last 500 of its characters.
 TEST_P(PlatformBoxes, ShowTheMessageCaptionedShortenedWhereHuge) {
   const PlatformBox& row = GetParam();
-  const Boxes boxes = win32::PlatformBoxes();
-  const BoxRead read = ReadBox([&] { (row.error ? boxes.error : boxes.message)(nullptr, row.text); });
+  const Notices notices = win32::PlatformNotices();
+  const BoxRead read = ReadBox([&] { (row.error ? notices.error : notices.message)(nullptr, row.text); });
   EXPECT_EQ(read.caption, L"Velmora");
   EXPECT_EQ(read.text, row.shown);
   EXPECT_EQ(read.icon, row.error);
