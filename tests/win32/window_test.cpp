@@ -1,7 +1,10 @@
 // The converter window on Windows' own controls: every control at its place
-// at 96 and 144 dots per inch, the key filter, the conversions through the
-// buttons and Ctrl+Return, the boxes (recorded, never shown), the clear
-// command, and the keyboard staying in its edit.
+// at 96 and 144 dots per inch and the edits' borders drawn there, the logo
+// pixel for pixel at 100, 150 and 200 %, the key filter, the conversions
+// through the buttons and Ctrl+Return with their boxes and news (recorded,
+// never shown), the platform's boxes themselves, the link's hint, the clear
+// command, the colours under a high-contrast scheme, and the keyboard
+// staying in its edit.
 #include "window.h"
 
 #include <commctrl.h>
@@ -14,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "embedded_image.h"
 #include "fpu.h"
 
 namespace velmora::win32 {
@@ -170,6 +174,39 @@ TEST_P(ControlsAt, EditsDrawTheirBorderOnTheirRectangle) {
     EXPECT_EQ(ground, 2 * (picture.width + picture.height) - 4) << name << " at " << dpi << " dpi";
   }
 }
+
+namespace logo {
+#include "logo_pixels.inc"
+}  // namespace logo
+
+class LogoAt : public Win32Window, public ::testing::WithParamInterface<UINT> {};
+
+// At 100, 150 and 200 % the logo is the picture made for that density, pixel
+// for pixel, never a scaled one.
+TEST_P(LogoAt, ItsDensitysPicturePixelForPixel) {
+  const UINT dpi = GetParam();
+  window->Layout(dpi);
+  RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const double ratio = dpi / 96.0;
+  const auto* picture = std::find_if(std::begin(logo::kPictures), std::end(logo::kPictures),
+                                     [&](const EmbeddedImage& p) { return p.madeFor == ratio; });
+  ASSERT_NE(picture, std::end(logo::kPictures));
+  RECT place = PlaceOf(*window, "Image1");
+  place.right = place.left + picture->width;
+  place.bottom = place.top + picture->height;
+  const Picture drawn = Grab(*window, place);
+  int differing = 0;
+  for (int y = 0; y < picture->height; ++y) {
+    for (int x = 0; x < picture->width; ++x) {
+      const std::uint32_t argb = picture->pixels[y * picture->width + x];
+      differing += drawn.At(x, y) != RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "at " << dpi << " dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, LogoAt, ::testing::Values(96u, 144u, 192u),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
 
 TEST_F(Win32Window, ACaptionedFixedDialogWithoutIcon) {
   wchar_t title[32] = {};
