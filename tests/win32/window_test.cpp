@@ -3,8 +3,9 @@
 // pixel for pixel at 100, 150 and 200 %, the key filter, the conversions
 // through the buttons and Ctrl+Return with their boxes and news (recorded,
 // never shown), the platform's boxes themselves, the link's hint, the clear
-// command, the colours under a high-contrast scheme, and the keyboard
-// staying in its edit.
+// command, the colours under a high-contrast scheme, a change of the
+// regional separator and of the screen's density, and the keyboard staying
+// in its edit.
 #include "window.h"
 
 #include <commctrl.h>
@@ -352,6 +353,46 @@ TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
     const char* next = order[(i + 1) % std::size(order)].control;
     EXPECT_EQ(GetNextDlgTabItem(window->Handle(), edit, FALSE), window->Control(next)) << order[i].control;
   }
+}
+
+// A change of the regional decimal separator reaches the window with
+// WM_SETTINGCHANGE ("intl"): the key filter takes the new separator, and the
+// conversion reads and writes it. The user's "." comes back afterwards.
+TEST_F(Win32Window, FollowsTheRegionalSeparator) {
+  wchar_t saved[8] = {};
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8), 0);
+  auto settingChanged = [] {
+    SendMessageW(window->Handle(), WM_SETTINGCHANGE, 0, LPARAM(L"intl"));
+  };
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
+  settingChanged();
+  EXPECT_EQ(window->Separator().Text(), ",");
+  HWND dbm = window->Control("Edt_M_MtoW");
+  for (wchar_t typed : std::wstring(L"37,5")) SendMessageW(dbm, WM_CHAR, typed, 1);
+  window->SpeedButton3Click();
+  const std::string dbmText = Text("Edt_M_MtoW"), watts = Text("Edt_W_MtoW");
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+  settingChanged();
+  EXPECT_EQ(dbmText, "37,5");
+  EXPECT_EQ(watts, "5,62341325190349");
+  EXPECT_EQ(window->Separator().Text(), Utf8(saved));
+}
+
+// Moved to a screen of another density, the window takes the size the
+// system suggests for it, with its controls and fonts scaled.
+TEST_F(Win32Window, FollowsAMoveToAnotherDensity) {
+  RECT suggested{40, 30, 40 + 800, 30 + 400};
+  SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), LPARAM(&suggested));
+  RECT client, frame;
+  GetClientRect(window->Handle(), &client);
+  GetWindowRect(window->Handle(), &frame);
+  EXPECT_EQ(client.right, 737);
+  EXPECT_EQ(client.bottom, 330);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  RECT edit = PlaceOf(*window, "Edt_M_WtoM");
+  EXPECT_EQ(edit.left, MulDiv(323, 144, 96));
+  EXPECT_EQ(edit.right - edit.left, MulDiv(145, 144, 96));
 }
 
 // The link's hint, made once the window has been drawn: the pointer rests
