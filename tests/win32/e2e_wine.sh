@@ -3,8 +3,9 @@
 # (Xvfb, openbox, xdotool): the installer puts it in place, the installed
 # velmora.exe takes typed digits, converts on Ctrl+Return, gives the result
 # back through the clipboard (Ctrl+Insert), shows its box captioned
-# "Velmora" and closes it on Return, hands the site address to the desktop
-# (a stand-in xdg-open) on a click on the link, keeps its client area at
+# "Velmora" and closes it on Return with the keyboard back in its field,
+# hands the site address to the desktop (a stand-in xdg-open) on a click on
+# the link, keeps its client area at
 # 491 × 220 at 96 dpi and 737 × 330 at 144 dpi; screenshots of the window and
 # of a box go to ARTEFACTS, and the window's client area (at 96 and 144 dpi)
 # and the box with its Chinese text are compared with the references taken
@@ -99,11 +100,13 @@ compare_with_reference() {
 box_window() { windows | grep -vx "$wid" | head -n 1; }
 # Clicks the point (x, y) of the client area, in pixels at 96 dpi.
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-# A field's text, as the user copies it: Tab into it (which selects it all),
-# Ctrl+Insert.
-copied_after_tab() {
-  printf '' | xclip -selection clipboard -i
-  xdotool key Tab
+# A field's text, as the user copies it: the keys KEYS... (Tab into a field
+# selects it all), then Ctrl+Insert. The clipboard is emptied first by an
+# xclip that holds it until the window takes it (its output goes elsewhere,
+# so that a copy that never comes fails instead of waiting for it).
+copied_after() {
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key "$@"
   sleep 0.2
   xdotool key ctrl+Insert
   sleep 0.3
@@ -116,7 +119,8 @@ compare_with_reference "$wid" window-96dpi.png
 xdotool type --delay 50 37
 xdotool key ctrl+Return
 sleep 0.5
-[[ $(copied_after_tab) == 5.01187233627272 ]] || fail "dBm to watts: '$(copied_after_tab)'"
+copied=$(copied_after Tab)
+[[ $copied == 5.01187233627272 ]] || fail "dBm to watts: '$copied'"
 screenshot wine-window.png
 echo "e2e_wine: 37 typed, Ctrl+Return, 5.01187233627272 copied back"
 
@@ -130,6 +134,11 @@ compare_with_reference "$(box_window)" box-96dpi.png
 xdotool key Return
 wait_for_windows 1
 echo "e2e_wine: the box captioned Velmora opened and closed on Return"
+# The keyboard was in the watt result when the box opened (Tab above).
+xdotool type --delay 50 30
+copied=$(copied_after shift+Tab Tab)
+[[ $copied == 30 ]] || fail "typed after the box: '$copied' in the field the keyboard was in"
+echo "e2e_wine: the keyboard back in its field after the box: 30 typed there"
 
 click_at 420 204
 for _ in $(seq 50); do [[ -s $stand_in/opened ]] && break; sleep 0.1; done
