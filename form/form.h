@@ -5,6 +5,7 @@
 // front end builds its window from this and writes none of it again.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,8 +33,19 @@ inline constexpr Font kUnitFont{Face::SansSerif, 13};
 // The link: blue, underlined, 15 pixels.
 inline constexpr Font kLinkFont{Face::Serif, 15};
 
-// The speed buttons' 16 × 16 pictures.
+// The speed buttons' pictures: a square of kGlyphPixels at 96 dots per inch,
+// kGlyphCaptionGap pixels before the caption where a button has one.
 enum class Glyph { ArrowRight, Check, CurvingBack };
+inline constexpr int kGlyphPixels = 16;
+inline constexpr int kGlyphCaptionGap = 4;
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+};
+// The link's text: pure blue, kLinkMargin pixels inside its box's top-left
+// corner.
+inline constexpr Rgb kLinkInk{0, 0, 255};
+inline constexpr int kLinkMargin = 1;
 
 // Which text a control shows; the site address and the product lines are
 // the maker's.

@@ -3,8 +3,6 @@
 // pointing down, and is drawn in one ink on a light ground.
 #pragma once
 
-#include <cstdint>
-
 #include "form.h"
 
 namespace velmora::form {
@@ -15,9 +13,6 @@ inline constexpr double kGlyphSquare = 16.0;
 // Whether the glyph's shape covers the point (x, y) of its square.
 bool GlyphCovers(Glyph glyph, double x, double y);
 
-struct Rgb {
-  uint8_t red, green, blue;
-};
 // The ink each glyph is drawn in on a light ground.
 Rgb GlyphInk(Glyph glyph);
 

@@ -84,7 +84,7 @@ LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setMargin(1);
+  setMargin(velmora::form::kLinkMargin);
   QFont font = InterfaceFont(velmora::form::kLinkFont);
   font.setUnderline(true);
   setFont(font);

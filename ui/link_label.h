@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QTimer>
 
+#include "form.h"
+
 // A label that reports a left click (press on it, release inside it). A
 // double click counts as one click. It never takes the keyboard focus.
 class ClickableLabel : public QLabel {
@@ -62,7 +64,8 @@ class LinkLabel : public ClickableLabel {
 
  public:
   // The link's blue, kept wherever it is readable on the window's ground.
-  static constexpr QColor kLinkBlue{0, 0, 255};
+  static constexpr QColor kLinkBlue{velmora::form::kLinkInk.red, velmora::form::kLinkInk.green,
+                                    velmora::form::kLinkInk.blue};
 
   LinkLabel(const QString& text, const QString& hint, QWidget* parent = nullptr);
   QString hint() const { return hint_; }

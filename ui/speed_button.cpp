@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kGlyphSize = 16;
-constexpr int kSpacing = 4;  // between glyph and caption
+constexpr int kGlyphSize = velmora::form::kGlyphPixels;
+constexpr int kSpacing = velmora::form::kGlyphCaptionGap;
 
 }  // namespace
 

@@ -28,12 +28,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // The description's pixels are at 96 dots per inch.
 constexpr UINT kDescriptionDpi = 96;
-// Between a speed button's glyph and its caption, in pixels at 96 dpi.
-constexpr int kGlyphCaptionGap = 4;
-// The link's text starts this far inside its box, in pixels at 96 dpi.
-constexpr int kLinkMargin = 1;
-// The link's blue.
-constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
 // Sent to each speed button when the window's colours change: WPARAM true
 // under a high-contrast scheme.
 constexpr UINT kFollowContrast = WM_APP + 1;
@@ -58,7 +52,10 @@ COLORREF GlyphInk(form::Glyph glyph, bool highContrast) {
   const form::Rgb ink = form::GlyphInk(glyph);
   return RGB(ink.red, ink.green, ink.blue);
 }
-COLORREF LinkInk(bool highContrast) { return highContrast ? GetSysColor(COLOR_HOTLIGHT) : kLinkBlue; }
+COLORREF LinkInk(bool highContrast) {
+  if (highContrast) return GetSysColor(COLOR_HOTLIGHT);
+  return RGB(form::kLinkInk.red, form::kLinkInk.green, form::kLinkInk.blue);
+}
 
 std::wstring TextOf(HWND control) {
   const int length = GetWindowTextLengthW(control);
@@ -185,8 +182,8 @@ void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
   HGDIOBJ oldFont = SelectObject(dc, state.font);
   SIZE text{0, 0};
   if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
-  const int side = Scaled(16, state.dpi);
-  const int gap = caption.empty() ? 0 : Scaled(kGlyphCaptionGap, state.dpi);
+  const int side = Scaled(form::kGlyphPixels, state.dpi);
+  const int gap = caption.empty() ? 0 : Scaled(form::kGlyphCaptionGap, state.dpi);
   const int shift = state.pressed ? 1 : 0;
   const int left = (area.right - (side + gap + text.cx)) / 2 + shift;
   const int glyphTop = (area.bottom - side) / 2 + shift;
@@ -542,7 +539,7 @@ void ConverterWindow::DrawLink(const DRAWITEMSTRUCT& item) {
   HGDIOBJ old = SelectObject(item.hDC, FontFor(form::kLinkFont, true));
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, LinkInk(highContrast_));
-  const int margin = Scaled(kLinkMargin, dpi_);
+  const int margin = Scaled(form::kLinkMargin, dpi_);
   TextOutW(item.hDC, item.rcItem.left + margin, item.rcItem.top + margin, text.c_str(), int(text.size()));
   SelectObject(item.hDC, old);
 }
