@@ -128,7 +128,7 @@ if [[ $target == windows ]]; then
   echo "== the window's logo and icon, rendered on this machine in build-host-tools"
   cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
   cmake --build "$root/build-host-tools" --target velmora_windows_pictures
-  # The bench folder gives a Windows build the bare window of bench/windows_startup.sh.
+  # The bench folder gives a Windows build the bare windows of bench/windows_startup.sh.
   target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels" -DVELMORA_BUILD_BENCH=ON)
 fi
 

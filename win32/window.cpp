@@ -39,6 +39,13 @@ constexpr int kFirstId = 100;
 
 int Scaled(int pixels, UINT dpi) { return MulDiv(pixels, int(dpi), int(kDescriptionDpi)); }
 
+// A control's place and size at `dpi`, from the description's pixels.
+RECT PlaceAt(const form::Control& control, UINT dpi) {
+  const form::Rect r = control.rect;
+  const int left = Scaled(r.left, dpi), top = Scaled(r.top, dpi);
+  return {left, top, left + Scaled(r.width, dpi), top + Scaled(r.height, dpi)};
+}
+
 // The platform's families for the window's faces.
 const wchar_t* Family(form::Face face) {
   return face == form::Face::Serif ? L"Times New Roman" : L"Microsoft Sans Serif";
@@ -408,9 +415,9 @@ void ConverterWindow::MakeControls() {
   const auto controls = form::Controls();
   for (const form::Control* control : SiblingOrder()) {
     const std::wstring caption = Wide(form::CaptionOf(*control));
-    const form::Rect r = control->rect;
-    const int left = Scaled(r.left, dpi_), top = Scaled(r.top, dpi_);
-    const int width = Scaled(r.width, dpi_), height = Scaled(r.height, dpi_);
+    const RECT place = PlaceAt(*control, dpi_);
+    const int left = place.left, top = place.top;
+    const int width = place.right - place.left, height = place.bottom - place.top;
     const HMENU id = HMENU(INT_PTR(kFirstId + (control - controls.data())));
     HWND made = nullptr;
     switch (control->kind) {
@@ -488,8 +495,8 @@ void ConverterWindow::Layout(UINT dpi) {
   SizeFrame();
   for (const form::Control& control : form::Controls()) {
     HWND made = Control(control.name);
-    const form::Rect r = control.rect;
-    SetWindowPos(made, nullptr, Scaled(r.left, dpi), Scaled(r.top, dpi), Scaled(r.width, dpi), Scaled(r.height, dpi),
+    const RECT place = PlaceAt(control, dpi);
+    SetWindowPos(made, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(made, WM_SETFONT, WPARAM(FontFor(control.font.value_or(form::kWindowFont))), TRUE);
   }
