@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "wide_multiply.h"
+
 namespace velmora::soft {
 
 namespace {
@@ -80,10 +82,8 @@ U128 Sub128(U128 a, U128 b) {
 bool Less128(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
 U128 Multiply64(uint64_t a, uint64_t b) {
-  const uint64_t aLo = a & 0xFFFFFFFFu, aHi = a >> 32, bLo = b & 0xFFFFFFFFu, bHi = b >> 32;
-  const uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
-  const uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
-  return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+  const WideProduct p = MultiplyWide(a, b);
+  return {p.hi, p.lo};
 }
 
 enum class Kind { Zero, Finite, Infinity, QuietNaN, SignalingNaN, Unsupported };
@@ -208,6 +208,14 @@ Result Pack(bool negative, int exponent, U128 sig) {
   out.value.mantissa = r.biased == kExtendedExponentMask ? kExtendedIntegerBit : r.significand;
   return out;
 }
+
+}  // namespace
+
+Result RoundToExtended(bool negative, int exponent, uint64_t high, uint64_t low) {
+  return Pack(negative, exponent, {high, low});
+}
+
+namespace {
 
 // The operands every binary operation treats alike: an unsupported encoding
 // is an invalid operation, and a NaN propagates.

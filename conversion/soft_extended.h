@@ -32,6 +32,10 @@ Result RoundToWhole(Bits a);
 // a × 2^trunc(b) (FSCALE).
 Result Scale(Bits a, Bits b);
 
+// sign × (high·2^64 + low) × 2^(exponent − 127), rounded once (underflow
+// and overflow included): the end of every operation above.
+Result RoundToExtended(bool negative, int exponent, uint64_t high, uint64_t low);
+
 // -1, 0 or 1 as a is less than, equal to or greater than b (the zeros are
 // equal); 2 when they are unordered (a NaN or an unsupported encoding).
 int Compare(Bits a, Bits b);

@@ -1,18 +1,23 @@
 // The elementary steps, on either backend: correctly rounded against an
 // independent reference (MPFR at 320 bits, rounded once), on random
-// arguments and on arguments aimed at rounding boundaries; the constants are
-// the unit's own; the conversions the bare x87 instructions get wrong come
-// out right.
+// arguments over every exponent and on arguments aimed at rounding
+// boundaries, through each evaluation (the step as the conversion calls it,
+// the fast integer evaluation, the exact one); the constants are the unit's
+// own; the conversions the bare x87 instructions get wrong come out right.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <gmp.h>
 #include <mpfr.h>
+#include <functional>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "arithmetic.h"
 #include "conversion_command.h"
+#include "elementary.h"
 #include "field_set.h"
 #include "number_text.h"
 #include "test_support.h"
@@ -46,8 +51,7 @@ ExtendedBits ReferenceConstantTimesLog2(ExtendedBits c, ExtendedBits x) {
 ExtendedBits ReferenceTwoToPowerMinusOne(ExtendedBits f) {
   Big fx, r;
   SetFromBits(fx.v, f);
-  mpfr_exp2(r.v, fx.v, MPFR_RNDN);
-  mpfr_sub_ui(r.v, r.v, 1, MPFR_RNDN);
+  mpfr_exp2m1(r.v, fx.v, MPFR_RNDN);
   return NearestBits(r.v);
 }
 
@@ -153,6 +157,139 @@ INSTANTIATE_TEST_SUITE_P(
                     HardRow{"LogarithmOf400kW", "", "4.005168935269673828465278861324588238102e+05", "",
                             "86.0262083904899"}),
     [](const testing::TestParamInfo<HardRow>& info) { return std::string(info.param.name); });
+
+// Arguments of each kind the conversion can reach, and the ends of the range.
+using Generator = ExtendedBits (*)(std::mt19937_64&);
+
+ExtendedBits AnyPositive(std::mt19937_64& rng) {  // every biased exponent alike
+  return {static_cast<uint16_t>(1 + rng() % 0x7FFE), rng() | kExtendedIntegerBit};
+}
+ExtendedBits Subnormal(std::mt19937_64& rng) { return {0, (rng() >> (rng() % 64)) | 1}; }
+ExtendedBits NearOne(std::mt19937_64& rng) {  // log2 small: 1 ± up to 2^-20
+  const uint64_t offset = rng() >> (44 + rng() % 20);
+  return rng() & 1 ? ExtendedBits{0x3FFF, kExtendedIntegerBit | (offset | 1)}
+                   : ExtendedBits{0x3FFE, ~(offset << 1)};
+}
+ExtendedBits NearTheEnds(std::mt19937_64& rng) {
+  const uint64_t offset = rng() % 1024;
+  return rng() & 1 ? ExtendedBits{0x7FFE, ~offset} : ExtendedBits{0x0001, kExtendedIntegerBit | offset};
+}
+ExtendedBits LnMidpoint(std::mt19937_64& rng) { return AimedAtMidpoint(kLn2, rng); }
+ExtendedBits LgMidpoint(std::mt19937_64& rng) { return AimedAtMidpoint(kLg2, rng); }
+ExtendedBits FractionBelowOne(std::mt19937_64& rng) {  // 2^-16382 ≤ |f| < 1, every exponent alike
+  return {static_cast<uint16_t>((1 + rng() % 0x3FFD) | (rng() & 1 ? 0x8000 : 0)), rng() | kExtendedIntegerBit};
+}
+ExtendedBits FractionAsInThePower(std::mt19937_64& rng) {  // 2^-70 < |f| ≤ 1/2
+  return {static_cast<uint16_t>((16382 - rng() % 70) | (rng() & 1 ? 0x8000 : 0)), rng() | kExtendedIntegerBit};
+}
+ExtendedBits SubnormalFraction(std::mt19937_64& rng) {
+  ExtendedBits f = Subnormal(rng);
+  if (rng() & 1) f.signExponent |= kExtendedSignBit;
+  return f;
+}
+ExtendedBits PowerMidpoint(std::mt19937_64& rng) { return PowerAimedAtMidpoint(rng); }
+ExtendedBits BeyondOne(std::mt19937_64& rng) {  // 1 < |f| < 16384, not whole
+  ExtendedBits f{static_cast<uint16_t>((16383 + rng() % 14) | (rng() & 1 ? 0x8000 : 0)), rng() | kExtendedIntegerBit | 1};
+  return f;
+}
+
+enum class Step { LnTimesLog2, Lg2TimesLog2, PowerOfTwoMinusOne };
+enum class Evaluation { AsCalled, Fast, Exact };
+
+ExtendedBits Reference(Step step, ExtendedBits x) {
+  switch (step) {
+    case Step::LnTimesLog2: return ReferenceConstantTimesLog2(kLn2, x);
+    case Step::Lg2TimesLog2: return ReferenceConstantTimesLog2(kLg2, x);
+    case Step::PowerOfTwoMinusOne: return ReferenceTwoToPowerMinusOne(x);
+  }
+  return {};
+}
+
+std::optional<soft::Result> Evaluate(Step step, Evaluation evaluation, ExtendedBits x) {
+  using namespace elementary;
+  const ExtendedBits c = step == Step::Lg2TimesLog2 ? kLg2 : kLn2;
+  const bool log = step != Step::PowerOfTwoMinusOne;
+  switch (evaluation) {
+    case Evaluation::AsCalled: return log ? ConstantTimesLog2(c, x) : PowerOfTwoMinusOne(x);
+    case Evaluation::Fast: return log ? FastConstantTimesLog2(c, x) : FastPowerOfTwoMinusOne(x);
+    case Evaluation::Exact: return log ? ExactConstantTimesLog2(c, x) : ExactPowerOfTwoMinusOne(x);
+  }
+  return std::nullopt;
+}
+
+struct SweepRow {
+  const char* name;
+  Step step;
+  Evaluation evaluation;
+  Generator generator;
+  int cases;  // the suite's; VELMORA_ELEMENTARY_CASES sets another
+};
+
+class Sweep : public testing::TestWithParam<SweepRow> {};
+
+// Every result given is the reference's, with the flags of an inexact
+// result (underflow where it is below the normal range, denormal for a
+// subnormal argument); the fast evaluation leaves few undecided.
+TEST_P(Sweep, AgreesWithTheReference) {
+  const SweepRow& row = GetParam();
+  std::mt19937_64 rng(Seed(std::hash<std::string>()(row.name)));
+  const int cases = Cases(row.cases);
+  int undecided = 0;
+  for (int i = 0; i < cases; ++i) {
+    const ExtendedBits x = row.generator(rng);
+    if ((x.mantissa & (x.mantissa - 1)) == 0) continue;  // the exact cases are tested apart
+    const std::optional<soft::Result> got = Evaluate(row.step, row.evaluation, x);
+    if (!got) {
+      ++undecided;
+      continue;
+    }
+    const ExtendedBits expected = Reference(row.step, x);
+    ASSERT_EQ(got->value, expected) << std::hex << x.signExponent << ":" << x.mantissa;
+    uint16_t flags = soft::kInexact;
+    if (expected.BiasedExponent() == 0) flags |= soft::kUnderflow;
+    if (row.evaluation == Evaluation::AsCalled && x.IsSubnormal()) flags |= soft::kDenormal;
+    ASSERT_EQ(got->flags, flags) << std::hex << x.signExponent << ":" << x.mantissa;
+  }
+  // The fast evaluation's bounds are a few units of 2^-128: a share left
+  // undecided beyond one in a thousand would mean a bound far too wide.
+  EXPECT_LE(undecided, cases / 1000 + 1);
+}
+
+using enum Step;
+using enum Evaluation;
+constexpr int kSweep = 1000000 / 4;  // four kinds of argument per step: 10^6 a step
+INSTANTIATE_TEST_SUITE_P(
+    ElementarySteps, Sweep,
+    testing::Values(
+        SweepRow{"LnAnyPositive", LnTimesLog2, AsCalled, AnyPositive, kSweep},
+        SweepRow{"LnSubnormal", LnTimesLog2, AsCalled, Subnormal, kSweep},
+        SweepRow{"LnNearOne", LnTimesLog2, AsCalled, NearOne, kSweep},
+        SweepRow{"LnMidpoints", LnTimesLog2, AsCalled, LnMidpoint, kSweep},
+        SweepRow{"LgAnyPositive", Lg2TimesLog2, AsCalled, AnyPositive, kSweep},
+        SweepRow{"LgSubnormal", Lg2TimesLog2, AsCalled, Subnormal, kSweep},
+        SweepRow{"LgNearOneAndTheEnds", Lg2TimesLog2, AsCalled, NearOne, kSweep / 2},
+        SweepRow{"LgTheEnds", Lg2TimesLog2, AsCalled, NearTheEnds, kSweep / 2},
+        SweepRow{"LgMidpoints", Lg2TimesLog2, AsCalled, LgMidpoint, kSweep},
+        SweepRow{"PowerBelowOne", PowerOfTwoMinusOne, AsCalled, FractionBelowOne, kSweep},
+        SweepRow{"PowerAsInThePower", PowerOfTwoMinusOne, AsCalled, FractionAsInThePower, kSweep},
+        SweepRow{"PowerSubnormal", PowerOfTwoMinusOne, AsCalled, SubnormalFraction, kSweep / 2},
+        SweepRow{"PowerBeyondOne", PowerOfTwoMinusOne, AsCalled, BeyondOne, kSweep / 2},
+        SweepRow{"PowerMidpoints", PowerOfTwoMinusOne, AsCalled, PowerMidpoint, kSweep},
+        SweepRow{"FastLnAnyPositive", LnTimesLog2, Fast, AnyPositive, 100000},
+        SweepRow{"FastLgMidpoints", Lg2TimesLog2, Fast, LgMidpoint, 100000},
+        SweepRow{"FastLgTheEnds", Lg2TimesLog2, Fast, NearTheEnds, 20000},
+        SweepRow{"FastPowerBelowOne", PowerOfTwoMinusOne, Fast, FractionBelowOne, 100000},
+        SweepRow{"FastPowerMidpoints", PowerOfTwoMinusOne, Fast, PowerMidpoint, 100000},
+        SweepRow{"FastPowerSubnormal", PowerOfTwoMinusOne, Fast, SubnormalFraction, 20000},
+        SweepRow{"ExactLnAnyPositive", LnTimesLog2, Exact, AnyPositive, 20000},
+        SweepRow{"ExactLgNearOne", Lg2TimesLog2, Exact, NearOne, 20000},
+        SweepRow{"ExactLgMidpoints", Lg2TimesLog2, Exact, LgMidpoint, 20000},
+        SweepRow{"ExactLgSubnormal", Lg2TimesLog2, Exact, Subnormal, 5000},
+        SweepRow{"ExactPowerBelowOne", PowerOfTwoMinusOne, Exact, FractionBelowOne, 20000},
+        SweepRow{"ExactPowerMidpoints", PowerOfTwoMinusOne, Exact, PowerMidpoint, 20000},
+        SweepRow{"ExactPowerSubnormal", PowerOfTwoMinusOne, Exact, SubnormalFraction, 5000},
+        SweepRow{"ExactPowerBeyondOne", PowerOfTwoMinusOne, Exact, BeyondOne, 20000}),
+    [](const testing::TestParamInfo<SweepRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

@@ -66,7 +66,9 @@ ExtendedBits RoundedToExtended(Round&& round) {
     mantissa <<= 1;
     --biased;
   }
-  if (!(mantissa & kExtendedIntegerBit)) biased = 0;  // subnormal
+  // A subnormal: the bits shifted out are zeros (subnormalized above).
+  for (; biased < 1; ++biased) mantissa >>= 1;
+  if (!(mantissa & kExtendedIntegerBit)) biased = 0;
   return {static_cast<uint16_t>(sign | biased), mantissa};
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes conversion/elementary_tables.inc: the constants and tables of the
-fast logarithm and power of two, each as a pair of extended numbers hi + lo
-(hi the nearest extended number, lo the nearest to the remainder), from
-120-digit decimal arithmetic."""
+fast logarithm and power of two, from 120-digit decimal arithmetic: for the
+x87 unit each as a pair of extended numbers hi + lo (hi the nearest extended
+number, lo the nearest to the remainder); for the integer evaluation as
+fixed-point numbers of 192 fraction bits, rounded to nearest, in four 64-bit
+limbs (least significant first, the last the signed integer part)."""
 import sys
 from decimal import Decimal, getcontext
 
@@ -48,6 +50,17 @@ def pair(value, hi_bits=64):
     return (hs, hm), (ls, lm)
 
 
+FIXED_FRACTION_BITS = 192
+
+
+def fixed(value):
+    """The limbs of the fixed-point number nearest to value (two's complement)."""
+    raw = int((value * (Decimal(2) ** FIXED_FRACTION_BITS)).to_integral_value())
+    raw &= (1 << (FIXED_FRACTION_BITS + 64)) - 1
+    limbs = [(raw >> (64 * i)) & ((1 << 64) - 1) for i in range(FIXED_FRACTION_BITS // 64 + 1)]
+    return "{" + ", ".join("0x%016XULL" % limb for limb in limbs) + "}"
+
+
 def fmt(bits):
     return "{0x%04X, 0x%016XULL}" % bits
 
@@ -82,6 +95,33 @@ def main():
         th, tl = pair(t)
         dh, dl = pair(t - 1)
         lines.append(f"    {{{fmt(th)}, {fmt(tl)}, {fmt(dh)}, {fmt(dl)}}},")
+    lines.append("};")
+    # The integer evaluation's constants and tables.
+    lines.append("// The integer evaluation's: ln 2; c / ln 2 for c = ln 2 and log10(2) as the")
+    lines.append("// unit has them; -ln(inv_j) for j = 90 … 182; 2^(j/64) for j = -64 … 64;")
+    lines.append("// 1/k for k = 1 … 20 and 1/k! for k = 0 … 20.")
+    lines.append(f"inline constexpr uint64_t kFixedLn2[4] = {fixed(ln2)};")
+    lines.append(f"inline constexpr uint64_t kFixedLnConstOverLn2[4] = {fixed(c_ln2 / ln2)};")
+    lines.append(f"inline constexpr uint64_t kFixedLgConstOverLn2[4] = {fixed(c_lg2 / ln2)};")
+    lines.append("inline constexpr uint64_t kFixedMinusLnInverse[93][4] = {")
+    for j in range(90, 183):
+        inv = nearest_bits(Decimal(128) / Decimal(j), 12)
+        lines.append(f"    {fixed(-value_of(*inv).ln())},")
+    lines.append("};")
+    lines.append("inline constexpr uint64_t kFixedExp2[129][4] = {")
+    for j in range(-64, 65):
+        lines.append(f"    {fixed((Decimal(j) / 64 * ln2).exp())},")
+    lines.append("};")
+    lines.append("inline constexpr uint64_t kFixedInverse[21][4] = {")
+    lines.append("    {0, 0, 0, 0},")
+    for k in range(1, 21):
+        lines.append(f"    {fixed(Decimal(1) / k)},")
+    lines.append("};")
+    lines.append("inline constexpr uint64_t kFixedInverseFactorial[21][4] = {")
+    factorial = 1
+    for k in range(0, 21):
+        factorial *= max(k, 1)
+        lines.append(f"    {fixed(Decimal(1) / factorial)},")
     lines.append("};")
     sys.stdout.write("\n".join(lines) + "\n")
 
