@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace velmora::fixed {
 
@@ -11,13 +12,17 @@ namespace {
 class Scratch {
  public:
   explicit Scratch(int size) {
-    if (size > kStackLimbs) heap_.assign(size, 0);
+    if (size > kStackLimbs) {
+      heap_.assign(size, 0);
+    } else {
+      std::fill(stack_, stack_ + size, 0);
+    }
   }
   Limb* data() { return heap_.empty() ? stack_ : heap_.data(); }
 
  private:
-  static constexpr int kStackLimbs = 12;
-  Limb stack_[kStackLimbs] = {};
+  static constexpr int kStackLimbs = 16;
+  Limb stack_[kStackLimbs];
   std::vector<Limb> heap_;
 };
 
@@ -53,7 +58,14 @@ Limb BitsAt(const Limb* v, int size, int position) {
 }  // namespace
 
 Fixed::Fixed(int fractionLimbs) : n_(fractionLimbs) {
-  if (Size() > kInlineLimbs) heap_.assign(Size(), 0);
+  if (Size() > kInlineLimbs) heap_ = std::make_unique<Limb[]>(Size());
+}
+
+Fixed::Fixed(const Fixed& other) : Fixed(other.n_) { std::copy(other.Limbs(), other.Limbs() + Size(), Limbs()); }
+
+Fixed& Fixed::operator=(const Fixed& other) {
+  if (this != &other) *this = Fixed(other);
+  return *this;
 }
 
 Fixed Fixed::FromInt(int64_t v, int fractionLimbs) {
@@ -99,21 +111,42 @@ Fixed Fixed::operator-() const {
   return r;
 }
 
-Fixed operator-(const Fixed& a, const Fixed& b) { return a + -b; }
+Fixed operator-(const Fixed& a, const Fixed& b) {
+  Fixed r(a.n_);
+  const Limb* x = a.Limbs();
+  const Limb* y = b.Limbs();
+  Limb* out = r.Limbs();
+  Limb borrow = 0;
+  for (int i = 0; i < r.Size(); ++i) {
+    const Limb d = x[i] - y[i];
+    out[i] = d - borrow;
+    borrow = (x[i] < y[i]) || (d < borrow);
+  }
+  return r;
+}
 
 Fixed operator*(const Fixed& a, const Fixed& b) {
   const int size = a.Size(), n = a.n_;
-  const Fixed x = a.Magnitude(), y = b.Magnitude();
-  Scratch scratch(2 * size);
+  // The magnitudes, negated into scratch only when negative.
+  Scratch scratch(4 * size);
   Limb* t = scratch.data();
-  const Limb* xl = x.Limbs();
-  const Limb* yl = y.Limbs();
+  Limb* spare = t + 2 * size;
+  const Limb* xl = a.Limbs();
+  const Limb* yl = b.Limbs();
+  if (a.IsNegative()) {
+    NegateLimbs(spare, xl, size);
+    xl = spare;
+  }
+  if (b.IsNegative()) {
+    NegateLimbs(spare + size, yl, size);
+    yl = spare + size;
+  }
   for (int i = 0; i < size; ++i) {
     if (xl[i] == 0) continue;
     Limb carry = 0;
     for (int j = 0; j < size; ++j) {
       const WideProduct p = MultiplyWide(xl[i], yl[j]);
-      Limb lo = p.lo + carry;
+      const Limb lo = p.lo + carry;
       Limb hi = p.hi + (lo < carry);
       t[i + j] += lo;
       hi += t[i + j] < lo;
@@ -123,8 +156,13 @@ Fixed operator*(const Fixed& a, const Fixed& b) {
   }
   // The product has 2n fraction limbs: keep the top n (truncated toward zero).
   Fixed r(n);
-  std::copy(t + n, t + n + size, r.Limbs());
-  return a.IsNegative() != b.IsNegative() ? -r : r;
+  Limb* out = r.Limbs();
+  if (a.IsNegative() != b.IsNegative()) {
+    NegateLimbs(out, t + n, size);
+  } else {
+    std::copy(t + n, t + n + size, out);
+  }
+  return r;
 }
 
 Fixed Fixed::Times(uint32_t k) const {

@@ -8,9 +8,8 @@
 // evaluations count their errors in ulps with these rules.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "soft_extended.h"
 #include "wide_multiply.h"
@@ -49,9 +48,14 @@ class Fixed {
   Fixed PlusUlps(uint64_t ulps) const;
   Fixed MinusUlps(uint64_t ulps) const;
 
-  const Limb* Limbs() const { return heap_.empty() ? inline_.data() : heap_.data(); }
-  Limb* Limbs() { return heap_.empty() ? inline_.data() : heap_.data(); }
+  const Limb* Limbs() const { return heap_ ? heap_.get() : inline_; }
+  Limb* Limbs() { return heap_ ? heap_.get() : inline_; }
   int Size() const { return n_ + 1; }
+
+  Fixed(const Fixed& other);
+  Fixed& operator=(const Fixed& other);
+  Fixed(Fixed&&) noexcept = default;
+  Fixed& operator=(Fixed&&) noexcept = default;
 
  private:
   Limb Top() const { return Limbs()[n_]; }
@@ -61,8 +65,8 @@ class Fixed {
   // first rounds of the slow ones) live inside the object.
   static constexpr int kInlineLimbs = 4;
   int n_;
-  std::array<Limb, kInlineLimbs> inline_{};
-  std::vector<Limb> heap_;
+  Limb inline_[kInlineLimbs] = {};
+  std::unique_ptr<Limb[]> heap_;
 };
 
 // The extended number nearest to the exact value v × factor × 2^exponent,
