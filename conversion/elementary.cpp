@@ -37,6 +37,7 @@ namespace {
 using elementary::kLg2;
 using elementary::kLn2;
 using fixed::Fixed;
+using fixed::Fixed128;
 
 constexpr ExtendedBits kIndefinite = ExtendedBits::Indefinite();
 constexpr ExtendedBits kOne{0x3FFF, kExtendedIntegerBit};
@@ -240,11 +241,11 @@ constexpr int kDoubledBound = 72;  // the rounding test's relative error bound, 
 // The integer evaluation: fixed-point numbers with two fraction limbs (one
 // ulp is 2^-128), their constants from tables rounded to nearest at 192 bits,
 // so each within one ulp once truncated.
-constexpr int kFastLimbs = 2;
+constexpr int kFastLimbs = fixed::InlineLimbs::kFraction;
 constexpr int kTableFractionLimbs = 3;
 
-Fixed Table(const uint64_t (&limbs)[kTableFractionLimbs + 1]) {
-  return Fixed::FromLimbs(limbs, kTableFractionLimbs, kFastLimbs);
+Fixed128 Table(const uint64_t (&limbs)[kTableFractionLimbs + 1]) {
+  return Fixed128::FromLimbs(limbs, kTableFractionLimbs, kFastLimbs);
 }
 
 // ln(1 + r) = Σ (−1)^(k+1) r^k / k to this k: with |r| < 2^-7.4 the rest is
@@ -279,16 +280,16 @@ std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
   constexpr int kInverseBits = 12;
   const auto inverseSignificand = static_cast<uint32_t>(inverse.mantissa >> (64 - kInverseBits));
   const int inverseShift = kInverseBits - 1 - inverse.UnbiasedExponent();
-  const Fixed one = Fixed::FromInt(1, kFastLimbs);
-  const Fixed m = Fixed::FromScaled(reduced.significand, reduced.exponent, false, kFastLimbs);
-  const Fixed r = m.Times(inverseSignificand).ShiftedRight(inverseShift) - one;
-  Fixed p = Table(kFixedInverse[kLogSeriesTerms]);
+  const Fixed128 one = Fixed128::FromInt(1, kFastLimbs);
+  const Fixed128 m = Fixed128::FromScaled(reduced.significand, reduced.exponent, false, kFastLimbs);
+  const Fixed128 r = m.Times(inverseSignificand).ShiftedRight(inverseShift) - one;
+  Fixed128 p = Table(kFixedInverse[kLogSeriesTerms]);
   for (int k = kLogSeriesTerms - 1; k >= 1; --k) p = Table(kFixedInverse[k]) - r * p;
-  const Fixed lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstRow]);
-  const Fixed factor = Table(constant == kLn2 ? kFixedLnConstOverLn2 : kFixedLgConstOverLn2);
+  const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstRow]);
+  const Fixed128 factor = Table(constant == kLn2 ? kFixedLnConstOverLn2 : kFixedLgConstOverLn2);
   const int k = reduced.k;
   const Scaled c = ScaledOf(constant);
-  const Fixed ck = Fixed::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
+  const Fixed128 ck = Fixed128::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
   soft::Result out;
   if (!fixed::RoundsUniquely(factor * lnM + ck, kFastLogErrorUlps, 1, 0, out)) return std::nullopt;
   return out;
@@ -302,10 +303,10 @@ std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
 //   |u| < 0.006 of the error before: below 3.1 ulps, with the series' rest;
 // - times ln 2: 1.003 (|p|) + 0.694 · 3.1 + 1 < 4.2 ulps.
 constexpr uint64_t kFastQuotientErrorUlps = 5;
-Fixed FastQuotient(const Fixed& x) {
-  const Fixed ln2 = Table(kFixedLn2);
-  const Fixed u = ln2 * x;
-  Fixed p = Table(kFixedInverseFactorial[kQuotientSeriesTerms + 1]);
+Fixed128 FastQuotient(const Fixed128& x) {
+  const Fixed128 ln2 = Table(kFixedLn2);
+  const Fixed128 u = ln2 * x;
+  Fixed128 p = Table(kFixedInverseFactorial[kQuotientSeriesTerms + 1]);
   for (int k = kQuotientSeriesTerms - 1; k >= 0; --k) p = Table(kFixedInverseFactorial[k + 1]) + u * p;
   return ln2 * p;
 }
@@ -324,17 +325,17 @@ std::optional<soft::Result> FastPower(ExtendedBits fBits) {
   const int shift = -f.exponent - 7;
   const int j = shift >= 64 ? 0 : static_cast<int>(((f.significand >> shift) + 1) >> 1);
   soft::Result out;
-  const Fixed x = Fixed::FromScaled(f.significand, f.exponent, f.negative, kFastLimbs);
+  const Fixed128 x = Fixed128::FromScaled(f.significand, f.exponent, f.negative, kFastLimbs);
   bool decided;
   if (j == 0) {
-    const Fixed quotient = FastQuotient(x);
+    const Fixed128 quotient = FastQuotient(x);
     decided = fixed::RoundsUniquely(f.negative ? -quotient : quotient, kFastQuotientErrorUlps, f.significand,
                                     f.exponent, out);
   } else {
     constexpr int kStepsPerOctave = 64;
-    const Fixed g = x - Fixed::FromScaled(static_cast<uint64_t>(j), -6, f.negative, kFastLimbs);
-    const Fixed power = Table(kFixedExp2[(f.negative ? -j : j) + kStepsPerOctave]);
-    const Fixed v = power - Fixed::FromInt(1, kFastLimbs) + power * (g * FastQuotient(g));
+    const Fixed128 g = x - Fixed128::FromScaled(static_cast<uint64_t>(j), -6, f.negative, kFastLimbs);
+    const Fixed128 power = Table(kFixedExp2[(f.negative ? -j : j) + kStepsPerOctave]);
+    const Fixed128 v = power - Fixed128::FromInt(1, kFastLimbs) + power * (g * FastQuotient(g));
     decided = fixed::RoundsUniquely(v, kFastPowerErrorUlps, 1, 0, out);
   }
   if (!decided) return std::nullopt;
