@@ -291,5 +291,54 @@ INSTANTIATE_TEST_SUITE_P(
         SweepRow{"ExactPowerBeyondOne", PowerOfTwoMinusOne, Exact, BeyondOne, 20000}),
     [](const testing::TestParamInfo<SweepRow>& info) { return std::string(info.param.name); });
 
+struct HardRounding {
+  char step;
+  ExtendedBits x;
+};
+constexpr HardRounding kHardRoundings[] = {
+#include "hard_roundings.inc"
+};
+
+class HardRoundings : public testing::TestWithParam<Evaluation> {};
+
+// The hardest roundings met on random conversions, through each evaluation.
+TEST_P(HardRoundings, AgreeWithTheReference) {
+  for (const HardRounding& hard : kHardRoundings) {
+    const Step step = hard.step == 'L' ? Lg2TimesLog2 : PowerOfTwoMinusOne;
+    const std::optional<soft::Result> got = Evaluate(step, GetParam(), hard.x);
+    if (!got) continue;  // the fast evaluation may leave it to the exact one
+    EXPECT_EQ(got->value, Reference(step, hard.x)) << hard.step << " " << std::hex << hard.x.signExponent << ":"
+                                                   << hard.x.mantissa;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ElementarySteps, HardRoundings, testing::Values(AsCalled, Fast, Exact),
+                         [](const testing::TestParamInfo<Evaluation>& info) {
+                           return std::string(info.param == AsCalled ? "AsCalled" : info.param == Fast ? "Fast" : "Exact");
+                         });
+
+// The exact cases, treated apart from the evaluations: log2 of every power of
+// two is whole, and 2^f − 1 of a whole f is 2^f − 1 rounded once (to −1 far
+// below, to +∞ beyond the range).
+TEST(ElementarySteps, PowersOfTwoAndWholePowersAreRoundedOnce) {
+  for (int k = -16445; k <= 16383; k += 7) {
+    const ExtendedBits x = k < -16382 ? ExtendedBits{0, uint64_t{1} << (k + 16445)}
+                                      : ExtendedBits{static_cast<uint16_t>(k + 16383), kExtendedIntegerBit};
+    for (ExtendedBits c : {kLn2, kLg2}) {
+      const soft::Result got = elementary::ConstantTimesLog2(c, x);
+      ASSERT_EQ(got.value, ReferenceConstantTimesLog2(c, x)) << k;
+      ASSERT_EQ(got.flags & soft::kDenormal, x.IsSubnormal() ? soft::kDenormal : 0) << k;
+    }
+  }
+  for (int n = -140; n <= 16400; n += n < 200 ? 1 : 13) {
+    if (n == 0) continue;
+    const ExtendedBits f = Extended::FromInt(n).Bits();
+    ASSERT_EQ(elementary::PowerOfTwoMinusOne(f).value, ReferenceTwoToPowerMinusOne(f)) << n;
+  }
+  EXPECT_EQ(elementary::PowerOfTwoMinusOne(ExtendedBits::Infinity(true)).value, Extended::FromInt(-1).Bits());
+  EXPECT_EQ(elementary::PowerOfTwoMinusOne(ExtendedBits::Infinity(false)).value, ExtendedBits::Infinity(false));
+  EXPECT_EQ(elementary::PowerOfTwoMinusOne(Extended::FromInt(16384).Bits()).flags, soft::kOverflow | soft::kInexact);
+}
+
 }  // namespace
 }  // namespace velmora
