@@ -267,6 +267,11 @@ constexpr int kQuotientSeriesTerms = 12;
 // - (c/ln 2)·ln m with |c/ln 2| ≤ 1 + 2^-60 and |ln m| < 0.35: below
 //   2.6 + 0.35 + 1 (the truncation) < 4 ulps.
 constexpr uint64_t kFastLogErrorUlps = 4;
+// Near 1 (k = 0 and j = 128, so |r| ≤ 2^-8 and r = m − 1) the result is
+// (c/ln 2)·p·r with p = ln(1 + r)/r: p within 2.02 ulps and the series' rest
+// |r|^16/17 < 1 ulp; times c/ln 2: 1.0001 · 3.02 + 1.01 + 1 < 6 ulps of a
+// quotient near c/ln 2.
+constexpr uint64_t kFastNearOneErrorUlps = 6;
 
 // log2(x) ≈ k + ln(m)/ln 2, and c·log2(x) = c·k + (c/ln 2)·ln m.
 // ln m = ln(1 + r) − ln(inv_j), with j = round(128 m) and inv_j = 1/(j/128)
@@ -285,12 +290,25 @@ std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
   const Fixed128 r = m.Times(inverseSignificand).ShiftedRight(inverseShift) - one;
   Fixed128 p = Table(kFixedInverse[kLogSeriesTerms]);
   for (int k = kLogSeriesTerms - 1; k >= 1; --k) p = Table(kFixedInverse[k]) - r * p;
-  const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstRow]);
   const Fixed128 factor = Table(constant == kLn2 ? kFixedLnConstOverLn2 : kFixedLgConstOverLn2);
   const int k = reduced.k;
+  soft::Result out;
+  constexpr int kRowOfOne = 128;  // inv_j = 1, ln(inv_j) = 0
+  if (k == 0 && j == kRowOfOne) {
+    // Near 1 the result is as small as 2^-65: (c/ln 2)·p times r's own
+    // significand keeps its relative error below 2^-125.
+    const bool below = reduced.exponent < -kExtendedFractionBits;  // m < 1
+    const uint64_t rSignificand = below ? 0 - reduced.significand : reduced.significand - kExtendedIntegerBit;
+    const Fixed128 quotient = factor * p;
+    if (!fixed::RoundsUniquely(below ? -quotient : quotient, kFastNearOneErrorUlps, rSignificand, reduced.exponent,
+                               out)) {
+      return std::nullopt;
+    }
+    return out;
+  }
+  const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstRow]);
   const Scaled c = ScaledOf(constant);
   const Fixed128 ck = Fixed128::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
-  soft::Result out;
   if (!fixed::RoundsUniquely(factor * lnM + ck, kFastLogErrorUlps, 1, 0, out)) return std::nullopt;
   return out;
 }

@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         SweepRow{"PowerMidpoints", PowerOfTwoMinusOne, AsCalled, PowerMidpoint, kSweep},
         SweepRow{"FastLnAnyPositive", LnTimesLog2, Fast, AnyPositive, 100000},
         SweepRow{"FastLgMidpoints", Lg2TimesLog2, Fast, LgMidpoint, 100000},
+        SweepRow{"FastLnNearOne", LnTimesLog2, Fast, NearOne, 100000},
+        SweepRow{"FastLgNearOne", Lg2TimesLog2, Fast, NearOne, 100000},
         SweepRow{"FastLgTheEnds", Lg2TimesLog2, Fast, NearTheEnds, 20000},
         SweepRow{"FastPowerBelowOne", PowerOfTwoMinusOne, Fast, FractionBelowOne, 100000},
         SweepRow{"FastPowerMidpoints", PowerOfTwoMinusOne, Fast, PowerMidpoint, 100000},
