@@ -23,18 +23,7 @@ build-bench-soft/bench/velmora_core_bench --benchmark_color=false \
 
 lines=$(mktemp)
 trap 'rm -f "$lines"' EXIT
-awk 'BEGIN {
-  srand(1);
-  for (i = 0; i < 100000; i++) {
-    d = sprintf("%.4f", rand() * 400 - 200); w = sprintf("%.6g", exp(rand() * 60 - 30));
-    k = i % 8;
-    if (k == 0) printf "{\"dbm_in\":\"%s\"}\n", d;
-    else if (k == 1) printf "{\"watt_in\":\"%s\"}\n", w;
-    else if (k == 2) print "{\"dbm_in\":\"12000\",\"watt_in\":\"1\"}";
-    else if (k == 3) printf "{\"dbm_in\":\"%s\",\"watt_in\":\"-1\"}\n", d;
-    else if (k == 4) print "{\"watt_in\":\"abc\",\"watt_out\":\"old\"}";
-    else printf "{\"dbm_in\":\"%s\",\"watt_in\":\"%s\"}\n", d, w;
-  } }' > "$lines"
+bench/mixed_lines.sh > "$lines"
 
 # The same dBm texts as a column, for the line mode.
 column=$(mktemp)
@@ -45,22 +34,7 @@ dbm_requests=$(mktemp)
 trap 'rm -f "$lines" "$column" "$out" "$dbm_requests"' EXIT
 sed 's/.*/{"dbm_in":"&"}/' "$column" > "$dbm_requests"
 
-seconds() { # median wall time of 5 runs: INPUT OUTPUT COMMAND...; OUTPUT "pipe" is a pipe into cat
-  local input=$1 output=$2
-  shift 2
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s.%N)
-    if [[ $output == pipe ]]; then
-      "$@" < "$input" | cat > /dev/null
-    else
-      "$@" < "$input" > "$output"
-    fi
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-  done | sort -n | sed -n 3p
-}
-ratio() { echo "$1 / $2" | bc -l; }
+source bench/timing.sh
 echo
 # The output is flushed only before a read that may wait, into a file as
 # into a pipe.
@@ -79,6 +53,7 @@ line_mode=$(seconds "$column" pipe build-bench/cli/velmora-convert --dbm -)
 jsonl=$(seconds "$dbm_requests" pipe build-bench/cli/velmora-convert --jsonl)
 printf 'line mode --dbm -, %d dBm lines into a pipe: %.3f s; --jsonl on the same texts %.3f s; speed ratio %.2f\n' \
   "$count" "$line_mode" "$jsonl" "$(ratio "$jsonl" "$line_mode")"
+bench/elementary.sh
 bench/convert_memory.sh
 bench/window_startup.sh
 bench/windows_startup.sh

@@ -81,6 +81,22 @@ Reduced ReduceForLogarithm(ExtendedBits x) {
   return {k, mantissa, -kExtendedFractionBits};
 }
 
+// j = round(128 m), from floor(256 m): m ≥ √½ gives j ≥ 91, m ≤ √2 gives
+// j ≤ 181, rows of the logarithm tables. (Integer arithmetic: a conversion
+// of an x87 number to an integer switches the unit's rounding mode twice.)
+constexpr int kFirstLogRow = 90;
+int NearestRow(const Reduced& reduced) {
+  return static_cast<int>(((reduced.significand >> (-reduced.exponent - 8)) + 1) >> 1);
+}
+
+// round(64 f) for |f| < 1 (halves away from zero), from floor(128 |f|),
+// which is 0 below 2^-7.
+int NearestSixtyFourths(ExtendedBits f) {
+  const int shift = kExtendedFractionBits - f.UnbiasedExponent() - 7;
+  const int magnitude = shift >= 64 ? 0 : static_cast<int>(((f.mantissa >> shift) + 1) >> 1);
+  return f.IsNegative() ? -magnitude : magnitude;
+}
+
 // The power of two of a whole number, or of the integer bit of a power of two.
 int PowerOfTwoExponent(ExtendedBits x) {
   return x.UnbiasedExponent() - std::countl_zero(x.mantissa);
@@ -158,25 +174,17 @@ bool Decide(Pair v, int boundExponent, ExtendedBits& out) {
 // all the errors scale with r and stay below 2^-78 relative. So the relative
 // error is below 2^-75; the rounding test allows 2^-72.
 Pair DoubledLogarithm(ExtendedBits x) {
-  int k = x.BiasedExponent() - kExtendedExponentBias;
-  uint64_t mantissa = x.mantissa;
-  if (x.BiasedExponent() == 0) {  // subnormal: normalise
-    k = 1 - kExtendedExponentBias;
-    while (!(mantissa >> 63)) {
-      mantissa <<= 1;
-      --k;
-    }
-  }
-  LD m = Ld({0x3FFF, mantissa});
-  LD mHigh = Ld({0x3FFF, mantissa & 0xFFFFFFFF00000000u});
-  if (m > 1.41421356237309504880L) {
+  const Reduced reduced = ReduceForLogarithm(x);
+  const int k = reduced.k;
+  const int j = NearestRow(reduced);
+  LD m = Ld({0x3FFF, reduced.significand});
+  LD mHigh = Ld({0x3FFF, reduced.significand & 0xFFFFFFFF00000000u});
+  if (reduced.exponent < -kExtendedFractionBits) {  // m in [√½, 1)
     m /= 2;
     mHigh /= 2;
-    ++k;
   }
   const LD mLow = m - mHigh;
-  const int j = static_cast<int>(m * 128 + 0.5L);
-  const ExtendedBits* row = kLogTable[j - 90];
+  const ExtendedBits* row = kLogTable[j - kFirstLogRow];
   const LD inv = Ld(row[0]);
   const LD a = mHigh * inv - 1;
   const LD b = mLow * inv;
@@ -211,8 +219,7 @@ Pair DoubledLogarithm(ExtendedBits x) {
 // e^u − 1 itself, below 2^-78 relative. The rounding test allows 2^-72.
 Pair DoubledPowerOfTwoMinusOne(ExtendedBits fBits) {
   const LD f = Ld(fBits);
-  const LD scaled = f * 64;
-  const int j = static_cast<int>(scaled < 0 ? scaled - 0.5L : scaled + 0.5L);
+  const int j = NearestSixtyFourths(fBits);
   const LD g = f - static_cast<LD>(j) / 64;
   Pair u = TwoProduct(g, Ld(kLn2Pair[0]));
   u.lo += g * Ld(kLn2Pair[1]);
@@ -278,10 +285,8 @@ constexpr uint64_t kFastNearOneErrorUlps = 6;
 // to 12 bits from a table, so that r = m·inv_j − 1 is small and exact.
 std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
   const Reduced reduced = ReduceForLogarithm(x);
-  // round(128 m) from floor(256 m); m ≥ √½ gives j ≥ 91, m ≤ √2 gives j ≤ 181.
-  constexpr int kFirstRow = 90;
-  const int j = static_cast<int>(((reduced.significand >> (-reduced.exponent - 8)) + 1) >> 1);
-  const ExtendedBits inverse = kLogTable[j - kFirstRow][0];
+  const int j = NearestRow(reduced);
+  const ExtendedBits inverse = kLogTable[j - kFirstLogRow][0];
   constexpr int kInverseBits = 12;
   const auto inverseSignificand = static_cast<uint32_t>(inverse.mantissa >> (64 - kInverseBits));
   const int inverseShift = kInverseBits - 1 - inverse.UnbiasedExponent();
@@ -306,7 +311,7 @@ std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
     }
     return out;
   }
-  const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstRow]);
+  const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstLogRow]);
   const Scaled c = ScaledOf(constant);
   const Fixed128 ck = Fixed128::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
   if (!fixed::RoundsUniquely(factor * lnM + ck, kFastLogErrorUlps, 1, 0, out)) return std::nullopt;
@@ -339,9 +344,7 @@ Fixed128 FastQuotient(const Fixed128& x) {
 constexpr uint64_t kFastPowerErrorUlps = 5;
 std::optional<soft::Result> FastPower(ExtendedBits fBits) {
   const Scaled f = ScaledOf(fBits);
-  // round(64 |f|) from floor(128 |f|), which is 0 below 2^-7.
-  const int shift = -f.exponent - 7;
-  const int j = shift >= 64 ? 0 : static_cast<int>(((f.significand >> shift) + 1) >> 1);
+  const int j = NearestSixtyFourths(fBits);
   soft::Result out;
   const Fixed128 x = Fixed128::FromScaled(f.significand, f.exponent, f.negative, kFastLimbs);
   bool decided;
@@ -351,8 +354,8 @@ std::optional<soft::Result> FastPower(ExtendedBits fBits) {
                                     f.exponent, out);
   } else {
     constexpr int kStepsPerOctave = 64;
-    const Fixed128 g = x - Fixed128::FromScaled(static_cast<uint64_t>(j), -6, f.negative, kFastLimbs);
-    const Fixed128 power = Table(kFixedExp2[(f.negative ? -j : j) + kStepsPerOctave]);
+    const Fixed128 g = x - Fixed128::FromScaled(static_cast<uint64_t>(j < 0 ? -j : j), -6, j < 0, kFastLimbs);
+    const Fixed128 power = Table(kFixedExp2[j + kStepsPerOctave]);
     const Fixed128 v = power - Fixed128::FromInt(1, kFastLimbs) + power * (g * FastQuotient(g));
     decided = fixed::RoundsUniquely(v, kFastPowerErrorUlps, 1, 0, out);
   }

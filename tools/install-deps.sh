@@ -9,10 +9,10 @@
 set -euo pipefail
 
 declare -A sets=(
-  # MPFR settles the elementary steps' hardest roundings (found through pkg-config).
-  [core]="cmake ninja-build pkgconf g++ nlohmann-json3-dev libmpfr-dev libgmp-dev"
-  # man-db reads the manual pages for warnings.
-  [core-test]="libgtest-dev man-db"
+  [core]="cmake ninja-build pkgconf g++ nlohmann-json3-dev"
+  # MPFR is the tests' reference for the arithmetic (found through
+  # pkg-config); man-db reads the manual pages for warnings.
+  [core-test]="libgtest-dev libmpfr-dev libgmp-dev man-db"
   # The window's fonts: metric-compatible substitutes and a CJK font.
   # qt6-svg-dev renders the logo at build time; the program does not use it.
   [build]="qt6-base-dev qt6-svg-dev fonts-liberation2 fonts-wqy-microhei"
@@ -23,7 +23,8 @@ declare -A sets=(
   # and its Python client; a screen reader with its speech (libao, which
   # speech-dispatcher's plugins bring, has a null device).
   [test]="locales xvfb xauth xdotool x11-utils x11-xserver-utils xclip openbox xfwm4 qt6ct weston qt6-wayland at-spi2-core dbus-daemon python3 python3-pyatspi orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng"
-  [bench]="libbenchmark-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
+  # bench/elementary.sh builds the evaluation before its own, with MPFR.
+  [bench]="libbenchmark-dev libmpfr-dev libgmp-dev bc xvfb xauth libxcb1-dev libxcb-damage0-dev xdotool openbox x11-xserver-utils xclip"
   [screenshot]="xvfb xauth xdotool imagemagick"
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"
