@@ -58,8 +58,12 @@ printf 'conversion, two rows: x87 %.0f ns, software %.0f ns (ratio %.2f); x87 be
 lines=$(mktemp)
 trap 'rm -f "$lines"; git worktree remove --force "$before/src" >/dev/null 2>&1 || true' EXIT
 bench/mixed_lines.sh >"$lines"
-x87_s=$(seconds "$lines" /dev/null build-bench/cli/velmora-convert --jsonl)
-software_s=$(seconds "$lines" /dev/null build-bench-soft/cli/velmora-convert --jsonl)
+declare -A jsonl
+for round in 1 2 3; do
+  jsonl[x87]+="$(seconds "$lines" /dev/null build-bench/cli/velmora-convert --jsonl) "
+  jsonl[software]+="$(seconds "$lines" /dev/null build-bench-soft/cli/velmora-convert --jsonl) "
+done
+x87_s=$(median "${jsonl[x87]}") software_s=$(median "${jsonl[software]}")
 printf 'velmora-convert --jsonl, 100000 lines: x87 %.0f lines/s, software %.0f lines/s (software / x87 %.2f)\n' \
   "$(echo "100000 / $x87_s" | bc -l)" "$(echo "100000 / $software_s" | bc -l)" "$(ratio "$x87_s" "$software_s")"
 
