@@ -5,7 +5,7 @@
 
 #include "arithmetic.h"
 #include "number_text.h"
-#include "test_support.h"
+#include "mpfr_reference.h"
 
 namespace velmora {
 namespace {

@@ -20,7 +20,7 @@
 #include "elementary.h"
 #include "field_set.h"
 #include "number_text.h"
-#include "test_support.h"
+#include "mpfr_reference.h"
 
 namespace velmora {
 namespace {

@@ -5,16 +5,19 @@
 #   tools/cross-check.sh TARGET [--install | --prepare]
 # TARGET is aarch64, i386 or windows. --install only installs the packages;
 # --prepare installs them and builds the libraries the target needs (for
-# Windows), so that CI can build those while other work waits.
+# Windows, GoogleTest), so that CI can build those while other work waits.
 # Output in build-TARGET/ (the tool at build-TARGET/cli/velmora-convert, .exe
 # for Windows; for Windows also the window, build-windows/win32/velmora.exe,
 # and its installer, build-windows/velmora-VERSION-x64.msi, both tried under
 # wine). aarch64 runs under qemu-user, Windows under wine, i386 on this
 # machine itself where its kernel runs 32-bit programs and under qemu-user
 # where it does not. What is missing comes from Debian: the cross toolchains
-# and foreign-architecture libraries as packages; for Windows, GMP and MPFR are
-# built with mingw-w64 from Debian's source packages and kept under
-# build-windows/deps for the next run. The native side is build-core/ (no Qt).
+# and foreign-architecture libraries as packages; for Windows, GoogleTest is
+# built with mingw-w64 from Debian's sources and kept under build-windows/deps
+# for the next run. The native side is build-core/ (no Qt). The elementary
+# steps are compared bit for bit with this machine's on random arguments and
+# the hardest roundings the tests pin; where the target has MPFR (aarch64,
+# i386) its own tests also compare them with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,50 +35,10 @@ build=$root/build-$target
 native=$root/build-core
 filter=()
 
-# DEPS SOURCE_PACKAGE: unpacks Debian's source package into DEPS/src, through
-# a private apt configuration in DEPS/apt (the system's sources may list no
-# deb-src).
-fetch_source() {
-  local deps=$1 package=$2
-  local apt=$deps/apt codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/parts" "$deps/src"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $codename main" \
-    >"$apt/sources.list"
-  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1
-    -o "APT::Sandbox::User=$(id -un)" -q)
-  if [[ ! -f $apt/updated ]]; then
-    apt-get "${options[@]}" update
-    touch "$apt/updated"
-  fi
-  (cd "$deps/src" && apt-get "${options[@]}" source "$package")
-}
-
-# DEPS SOURCE_PACKAGE CONFIGURE_ARGUMENT...: builds an autotools package for
-# Windows into DEPS/prefix, once. Its build files are made again first, as
-# Debian does: Debian's patches change them at their sources. The manuals are
-# not made (no makeinfo needed).
-build_for_windows() {
-  local deps=$1 package=$2 dir
-  local prefix=$deps/prefix
-  shift 2
-  if [[ -f $deps/$package.done ]]; then return 0; fi
-  rm -rf "$deps/src/$package"-*
-  fetch_source "$deps" "$package"
-  dir=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
-  (cd "$dir" && autoreconf -fi >"$deps/$package.autoreconf.log" 2>&1 && ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
-    CC=x86_64-w64-mingw32-gcc-posix "$@" >"$deps/$package.configure.log" &&
-    make -j"$(nproc)" MAKEINFO=true >"$deps/$package.make.log" && make install MAKEINFO=true >/dev/null)
-  touch "$deps/$package.done"
-}
-
-# BUILD: GMP, MPFR and GoogleTest for Windows in BUILD/deps/prefix, once.
+# BUILD: GoogleTest for Windows in BUILD/deps/prefix, once.
 windows_dependencies() {
   local deps=$1/deps
   local prefix=$deps/prefix
-  build_for_windows "$deps" gmp
-  build_for_windows "$deps" mpfr4 --with-gmp="$prefix"
   if [[ ! -f $deps/googletest.done ]]; then
     cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -129,13 +92,21 @@ if [[ $target == windows ]]; then
   cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
   cmake --build "$root/build-host-tools" --target velmora_windows_pictures
   # The bench folder gives a Windows build the bare windows of bench/windows_startup.sh.
-  target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels" -DVELMORA_BUILD_BENCH=ON)
+  # MPFR is not built for Windows: the steps are compared with this machine's.
+  target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels" -DVELMORA_BUILD_BENCH=ON
+    -DVELMORA_TEST_REFERENCE=OFF)
 fi
 
 echo "== $target in build-$target"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$target.cmake" "${target_options[@]}"
 cmake --build "$build"
+
+# The programs carry and load no multi-precision library (the tests alone use MPFR).
+programs=("$build/cli/velmora-convert$([[ $target == windows ]] && echo .exe)")
+if [[ $target == windows ]]; then programs+=("$build/win32/velmora.exe"); fi
+tools/check-no-multiprecision.sh "$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")" \
+  "$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt")" "${programs[@]}"
 
 declare -A times
 # KEY COMMAND...: runs a test program whole and keeps its seconds under KEY.
@@ -149,7 +120,9 @@ run_timed() {
 }
 suffix=""
 if [[ $target == windows ]]; then suffix=.exe; fi
-for tests in velmora_core_tests velmora_elementary_tests; do
+suites=(velmora_core_tests velmora_elementary_tests)
+if [[ $target == windows ]]; then suites=(velmora_core_tests); fi
+for tests in "${suites[@]}"; do
   echo "-- $tests: native"
   run_timed "native_$tests" "$native/tests/$tests"
   echo "-- $tests: $target"
@@ -176,6 +149,16 @@ if [[ $target == windows ]]; then
   tests/win32/e2e_wine.sh "$build/velmora-$version-x64.msi" "$address" "$build/artefacts"
 fi
 
+echo "== the elementary steps: the same bits and flags on both machines"
+arguments=$build/elementary-arguments.txt
+sed -n "s/^{'\(.\)', {0x\([0-9A-F]*\), 0x\([0-9A-F]*\)ULL}}.*/\1 \2 \3/p" tests/hard_roundings.inc >"$arguments"
+"$native/tests/velmora_elementary_dump" --random 200000 1 >>"$arguments"
+sed -i 's/ -> .*//' "$arguments"
+"$native/tests/velmora_elementary_dump" <"$arguments" >"$build/elementary-native.out"
+"${run[@]}" "$build/tests/velmora_elementary_dump$suffix" <"$arguments" >"$build/elementary-$target.out"
+cmp "$build/elementary-native.out" "$build/elementary-$target.out"
+echo "elementary steps: $(wc -l <"$arguments") arguments, the same results as on x86-64"
+
 echo "== velmora-convert: the same bytes on both machines"
 input=$build/tool-input.jsonl
 awk 'BEGIN {
@@ -194,6 +177,20 @@ cmp "$build/tool-native.out" "$build/tool-$target.out"
 printf '%s\n' 37 -30 0.5 | "${run[@]}" "$tool" --dbm - >"$build/tool-$target-lines.out"
 printf '%s\n' 37 -30 0.5 | "$native/cli/velmora-convert" --dbm - | cmp - "$build/tool-$target-lines.out"
 echo "velmora-convert: $(wc -l <"$input") lines, the same bytes as on x86-64"
+# 100,000 random dBm and watt texts, a column each, through the line mode.
+awk 'BEGIN { srand(7); for (i = 0; i < 100000; i++) printf "%.*f\n", int(rand() * 16), rand() * 19998 - 9999 }' \
+  >"$build/dbm-texts.txt"
+awk 'BEGIN { srand(8); for (i = 0; i < 100000; i++) printf "%.*g\n", 1 + int(rand() * 17), exp((rand() * 2 - 1) * 700) }' \
+  >"$build/watt-texts.txt"
+for mode in dbm watts; do
+  texts=$build/${mode%s}-texts.txt
+  native_status=0 target_status=0
+  "$native/cli/velmora-convert" "--$mode" - <"$texts" >"$build/texts-native-$mode.out" 2>/dev/null || native_status=$?
+  "${run[@]}" "$tool" "--$mode" - <"$texts" >"$build/texts-$target-$mode.out" 2>/dev/null || target_status=$?
+  cmp "$build/texts-native-$mode.out" "$build/texts-$target-$mode.out"
+  [[ $native_status == "$target_status" ]]
+done
+echo "velmora-convert: 100000 random dBm and 100000 watt texts, the same bytes as on x86-64"
 if [[ $target == windows ]]; then
   # The separator of the regional settings (wine takes them from LC_ALL).
   [[ $(LC_ALL=de_DE.UTF-8 wine "$tool" --dbm 37,3) == "Dbw: 5,37031796370252" ]]
@@ -201,7 +198,7 @@ if [[ $target == windows ]]; then
 fi
 
 echo "== times (seconds, $target against native x86-64)"
-for tests in velmora_core_tests velmora_elementary_tests; do
+for tests in "${suites[@]}"; do
   printf '%-26s native %7.2f  %-8s %7.2f  ratio %6.1f\n' "$tests" "${times[native_$tests]}" "$target" \
     "${times[${target}_$tests]}" "$(echo "${times[${target}_$tests]} / ${times[native_$tests]}" | bc -l)"
 done

@@ -32,13 +32,14 @@ declare -A sets=(
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
   # tools/cross-check.sh: cross compilers, the target's libraries through
-  # multiarch and an emulator; for Windows wine, what builds GMP and MPFR from
-  # Debian's sources, Qt to render the window's logo and icon on this machine,
-  # a display, a window manager, X input and screenshots for the window's
-  # tests, the fonts wine gives its faces, and wixl for its installer.
+  # multiarch and an emulator (MPFR there is the tests' reference); for
+  # Windows wine, GoogleTest's sources, Qt to render the window's logo and
+  # icon on this machine, a display, a window manager, X input and screenshots
+  # for the window's tests, the fonts wine gives its faces, and wixl for its
+  # installer.
   [cross-aarch64]="g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64"
   [cross-i386]="g++-i686-linux-gnu qemu-user libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386 libstdc++6:i386"
-  [cross-windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev m4 autoconf automake libtool qt6-base-dev qt6-svg-dev xvfb xauth wixl msitools openbox xdotool x11-utils xclip imagemagick fonts-liberation2 fonts-wqy-microhei"
+  [cross-windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest qt6-base-dev qt6-svg-dev xvfb xauth wixl msitools openbox xdotool x11-utils xclip imagemagick fonts-liberation2 fonts-wqy-microhei"
 )
 
 core=false

@@ -1,5 +1,5 @@
-# 64-bit Windows: Debian's mingw-w64 compiler (POSIX threads), with GMP, MPFR
-# and GoogleTest built for it by tools/cross-check.sh under build-windows/deps;
+# 64-bit Windows: Debian's mingw-w64 compiler (POSIX threads), with
+# GoogleTest built for it by tools/cross-check.sh under build-windows/deps;
 # programs are linked statically and run under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
