@@ -83,8 +83,11 @@ constexpr char kHelp[] =
     "64 wrong usage, 74 the input could not be read or the output could not be\n"
     "written (the cause on standard error; no further input is read), or standard\n"
     "input is the file standard output writes to (nothing is read or written).\n"
-    "SIGINT or SIGTERM ends --jsonl and the line mode after the answer being\n"
-    "written: every output line is whole, and the program ends by that signal.\n"
+    "SIGINT, SIGTERM or SIGHUP ends --jsonl and the line mode after the answer\n"
+    "being written: every output line is whole, and the program ends by that\n"
+    "signal; a signal ignored when the program starts stays ignored.\n"
+    "A message or failure that cannot be written to standard error counts as\n"
+    "output that could not be written (74). \"--\" ends the options.\n"
     "With --jsonl: 0 every line answered, 2 a line could not be converted for\n"
     "lack of memory (its answer says so), 74 as above. In the line mode: the\n"
     "highest status any line would have had alone (a line too long or too\n"
@@ -118,12 +121,17 @@ int InputOutputFailure(const char* what, int error) {
   return kExitInputOutput;
 }
 
-// The status `status`, unless what was written to standard output could not
-// all be written: `earlierError` is the errno of a write that failed before.
+// The status `status`, unless what was written to standard output or
+// standard error could not all be written: `earlierError` is the errno of a
+// write that failed before. (A lost message is reported where it can be:
+// standard error may be the stream that failed.)
 int AfterWritingOutput(int status, int earlierError = 0) {
   if (earlierError != 0) return InputOutputFailure("write the output", earlierError);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     return InputOutputFailure("write the output", errno != 0 ? errno : EIO);
+  }
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) {
+    return InputOutputFailure("write the messages", errno != 0 ? errno : EIO);
   }
   return status;
 }
@@ -160,7 +168,7 @@ bool InputIsOutput() {
   return position >= 0 && position < in.st_size;
 }
 
-// SIGINT and SIGTERM end a stream of answers between two lines. While the
+// SIGINT, SIGTERM and SIGHUP end a stream of answers between two lines. While the
 // program waits for input, every answer is already written (the output is
 // flushed before any read that may wait), so the signal ends it at once;
 // otherwise the answer being made is finished and written first.
@@ -181,7 +189,13 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // Writes go on after the handler; so do reads, which it ends itself.
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored by whoever started the program (a background job of a
+    // shell script, nohup) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 int StopSignal() { return gStopSignal; }
@@ -220,7 +234,7 @@ int StreamStatus(const StreamEnd& end, int answered) {
     case StreamEnd::How::LineFailed:
     case StreamEnd::How::AllAnswered: break;
   }
-  return answered;
+  return AfterWritingOutput(answered);
 }
 
 // Shows results and messages as the command makes them.
@@ -254,8 +268,14 @@ Options ReadOptions(int argc, char** argv) {
     o.status = status;
     return o;
   };
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (optionsEnded) return end(UsageError("unexpected operand '" + std::string(arg) + "'"));
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::printf("%s%s", kUsage, kHelp);
       return end(AfterWritingOutput(kExitCompleted));

@@ -9,7 +9,7 @@
 // undecided:
 // - on the x87 unit, doubled extended precision (a sum hi + lo) with a
 //   relative error below 2^-72, which decides all but about one case in a
-//   hundred (DoubledLogarithm, DoublePowerOfTwoMinusOne);
+//   hundred (DoubledLogarithm, DoubledPowerOfTwoMinusOne);
 // - fixed-point integer arithmetic with 128 fraction bits and tables, whose
 //   error of a few units of 2^-128 decides all but a vanishing share (the
 //   fast path of the software backend);
@@ -97,7 +97,7 @@ int NearestSixtyFourths(ExtendedBits f) {
   return f.IsNegative() ? -magnitude : magnitude;
 }
 
-// The power of two of a whole number, or of the integer bit of a power of two.
+// k for x = 2^k (a significand with a single bit).
 int PowerOfTwoExponent(ExtendedBits x) {
   return x.UnbiasedExponent() - std::countl_zero(x.mantissa);
 }

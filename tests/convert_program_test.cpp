@@ -41,7 +41,9 @@ std::string ReadFile(const fs::path& path) {
 struct Plumbing {
   int in = -1;                     // a descriptor for standard input, shared with the test
   int out = -1;                    // a descriptor for standard output
+  int err = -1;                    // a descriptor for standard error
   bool sigpipeIgnored = false;     // SIGPIPE ignored, as some supervisors start their children
+  std::vector<int> ignored;        // further signals ignored, as a shell starts a background job
   std::vector<std::string> under;  // a command the program runs under (prlimit ...)
 };
 
@@ -62,7 +64,11 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
   } else {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (plumbing.err >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, plumbing.err, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   std::vector<std::string> argStrings = plumbing.under;
   argStrings.push_back(VELMORA_CONVERT);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -92,9 +98,12 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   }
+  std::vector<struct sigaction> before(plumbing.ignored.size());
+  for (size_t i = 0; i < plumbing.ignored.size(); ++i) sigaction(plumbing.ignored[i], &ignore, &before[i]);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
   if (plumbing.sigpipeIgnored) sigaction(SIGPIPE, &previous, nullptr);
+  for (size_t i = 0; i < plumbing.ignored.size(); ++i) sigaction(plumbing.ignored[i], &before[i], nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
@@ -161,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         OneShotCase{{"--watts", "1e4930"}, 2, "", "Floating point overflow.\n"},
         OneShotCase{{"--dbm", "--", "--watts", "1"}, 2, "",
                     "'--' is not a valid floating point value.\n"},
-        OneShotCase{{"--dbm", " 1 2 "}, 2, "", "' 1 2 ' is not a valid floating point value.\n"}));
+        OneShotCase{{"--dbm", " 1 2 "}, 2, "", "' 1 2 ' is not a valid floating point value.\n"},
+        OneShotCase{{"--dbm", "37", "--"}, 0, "Dbw: 5.01187233627272\n", ""},
+        OneShotCase{{"--jsonl", "--"}, 0, "", ""}));
 
 struct UsageCase {
   const char* name;
@@ -193,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"LineLimitTooLarge", {"--jsonl", "--max-line-bytes", "99999999999999999999999"}},
                     UsageCase{"LineModeWithWatts", {"--dbm", "-", "--watts", "1"}},
                     UsageCase{"TwoLineModes", {"--dbm", "-", "--watts", "-"}},
-                    UsageCase{"LineModeWithJsonLines", {"--watts", "-", "--jsonl"}}),
+                    UsageCase{"LineModeWithJsonLines", {"--watts", "-", "--jsonl"}},
+                    UsageCase{"OperandAfterTheOptions", {"--dbm", "37", "--", "--watts", "1"}},
+                    UsageCase{"OptionsEndedTwice", {"--jsonl", "--", "--"}}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(OneShot, HelpNamesEveryOptionAndExitStatus) {
@@ -359,7 +372,8 @@ struct StreamFailureCase {
   std::vector<std::string> args;
   const char* inputPath;   // opened as standard input, or the request file when null
   const char* outputPath;  // opened as standard output, or a file when null
-  std::string err;
+  std::string err;         // what standard error holds, when it is a file
+  const char* errorPath = nullptr;  // opened as standard error, or a file when null
 };
 
 void PrintTo(const StreamFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -371,8 +385,9 @@ TEST_P(StreamFailures, AreReportedWithStatus74) {
   Plumbing plumbing;
   if (c.inputPath) plumbing.in = open(c.inputPath, O_RDONLY);
   if (c.outputPath) plumbing.out = open(c.outputPath, O_WRONLY);
+  if (c.errorPath) plumbing.err = open(c.errorPath, O_WRONLY);
   const ProgramRun run = Convert(c.args, kRequest37 + "\n" + kRequest37 + "\n", {}, plumbing);
-  for (int fd : {plumbing.in, plumbing.out}) {
+  for (int fd : {plumbing.in, plumbing.out, plumbing.err}) {
     if (fd >= 0) close(fd);
   }
   EXPECT_EQ(run.status, 74);
@@ -390,7 +405,11 @@ INSTANTIATE_TEST_SUITE_P(
                           nullptr, "/dev/full", "Dbw 不能为负数\n" + kFull},
         StreamFailureCase{"HelpIntoAFullDevice", {"--help"}, nullptr, "/dev/full", kFull},
         StreamFailureCase{"AFolderAsInput", {"--jsonl"}, "/", nullptr,
-                          "velmora-convert: cannot read the input: Is a directory\n"}),
+                          "velmora-convert: cannot read the input: Is a directory\n"},
+        StreamFailureCase{"MessageIntoAFullDevice", {"--dbm", "37", "--watts", "-1"}, nullptr, nullptr, "",
+                          "/dev/full"},
+        StreamFailureCase{"FailureIntoAFullDevice", {"--watts", "0"}, nullptr, nullptr, "", "/dev/full"},
+        StreamFailureCase{"LineMessagesIntoAFullDevice", {"--watts", "-"}, nullptr, nullptr, "", "/dev/full"}),
     [](const testing::TestParamInfo<StreamFailureCase>& info) { return std::string(info.param.name); });
 
 // The reader of the answers goes away after the first line. The program
@@ -569,8 +588,67 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StopCase{"LineModeFloodTerm", {"--dbm", "-"}, "37", "5.01187233627272", SIGTERM, true},
                     StopCase{"JsonLinesFloodInt", {"--jsonl"}, kRequest37, kAnswer37, SIGINT, true},
                     StopCase{"LineModeWaitingInt", {"--dbm", "-"}, "37", "5.01187233627272", SIGINT, false},
-                    StopCase{"JsonLinesWaitingTerm", {"--jsonl"}, kRequest37, kAnswer37, SIGTERM, false}),
+                    StopCase{"JsonLinesWaitingTerm", {"--jsonl"}, kRequest37, kAnswer37, SIGTERM, false},
+                    StopCase{"JsonLinesFloodHup", {"--jsonl"}, kRequest37, kAnswer37, SIGHUP, true},
+                    StopCase{"LineModeWaitingHup", {"--dbm", "-"}, "37", "5.01187233627272", SIGHUP, false}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A stop signal ignored when the program starts stays ignored (a background
+// job of a script must not end on a Ctrl+C meant for the foreground): sent
+// while the program waits for input, it leaves the next request answered and
+// the end of the input ends the program as usual.
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class IgnoredStopSignals : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(IgnoredStopSignals, StayIgnored) {
+  int requests[2], answers[2];
+  ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
+  Plumbing plumbing;
+  plumbing.in = requests[0];
+  plumbing.out = answers[1];
+  plumbing.ignored = {GetParam().signal};
+  const fs::path err = fs::temp_directory_path() / ("velmora-ignored-" + std::to_string(getpid()));
+  const pid_t pid = Start({"--jsonl"}, {}, "", "", err, plumbing);
+  close(requests[0]);
+  close(answers[1]);
+  const std::string request = kRequest37 + "\n";
+  std::string out;
+  auto answerLine = [&] {  // the next whole answer, or what came before the end
+    char buffer[4096];
+    for (ssize_t n; out.find('\n') == std::string::npos && (n = read(answers[0], buffer, sizeof buffer)) > 0;) {
+      out.append(buffer, size_t(n));
+    }
+    const size_t end = out.find('\n');
+    std::string line = out.substr(0, end);
+    out.erase(0, end == std::string::npos ? out.size() : end + 1);
+    return line;
+  };
+  ASSERT_EQ(write(requests[1], request.data(), request.size()), ssize_t(request.size()));
+  EXPECT_EQ(answerLine(), kAnswer37);  // answered: now it waits for input
+  kill(pid, GetParam().signal);
+  ASSERT_EQ(write(requests[1], request.data(), request.size()), ssize_t(request.size()));
+  EXPECT_EQ(answerLine(), kAnswer37);
+  close(requests[1]);
+  EXPECT_EQ(answerLine(), "");
+  close(answers[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFile(err), "");
+  fs::remove(err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, IgnoredStopSignals,
+    testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM}, SignalCase{"Hangup", SIGHUP}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // A line too large for the memory the program may use is answered for
 // itself; the lines after it are still answered, and the status says that a

@@ -103,7 +103,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF 
 cmake --build "$build"
 
 # The programs carry and load no multi-precision library (the tests alone use MPFR).
-programs=("$build/cli/velmora-convert$([[ $target == windows ]] && echo .exe)")
+suffix=""
+if [[ $target == windows ]]; then suffix=.exe; fi
+programs=("$build/cli/velmora-convert$suffix")
 if [[ $target == windows ]]; then programs+=("$build/win32/velmora.exe"); fi
 tools/check-no-multiprecision.sh "$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")" \
   "$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt")" "${programs[@]}"
@@ -118,15 +120,13 @@ run_timed() {
   end=$(date +%s.%N)
   times[$key]=$(echo "$end - $start" | bc)
 }
-suffix=""
-if [[ $target == windows ]]; then suffix=.exe; fi
 suites=(velmora_core_tests velmora_elementary_tests)
 if [[ $target == windows ]]; then suites=(velmora_core_tests); fi
 for tests in "${suites[@]}"; do
-  echo "-- $tests: native"
-  run_timed "native_$tests" "$native/tests/$tests"
   echo "-- $tests: $target"
-  run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
+  # The sweeps of the elementary steps run whole natively (in CI on both
+  # backends); here a share of them, each kind of argument 20,000 times.
+  VELMORA_ELEMENTARY_CASES=20000 run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
 done
 
 if [[ $target == windows ]]; then
@@ -197,9 +197,6 @@ if [[ $target == windows ]]; then
   echo "velmora-convert: the regional decimal comma under de-DE"
 fi
 
-echo "== times (seconds, $target against native x86-64)"
-for tests in "${suites[@]}"; do
-  printf '%-26s native %7.2f  %-8s %7.2f  ratio %6.1f\n' "$tests" "${times[native_$tests]}" "$target" \
-    "${times[${target}_$tests]}" "$(echo "${times[${target}_$tests]} / ${times[native_$tests]}" | bc -l)"
-done
+echo "== times (seconds, $target)"
+for tests in "${suites[@]}"; do printf '%-26s %7.2f\n' "$tests" "${times[${target}_$tests]}"; done
 echo "cross-check $target: passed"
