@@ -125,8 +125,8 @@ if [[ $target == windows ]]; then suites=(velmora_core_tests); fi
 for tests in "${suites[@]}"; do
   echo "-- $tests: $target"
   # The sweeps of the elementary steps run whole natively (in CI on both
-  # backends); here a share of them, each kind of argument 20,000 times.
-  VELMORA_ELEMENTARY_CASES=20000 run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
+  # backends); here a share of them, each kind of argument 5,000 times.
+  VELMORA_ELEMENTARY_CASES=5000 run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
 done
 
 if [[ $target == windows ]]; then

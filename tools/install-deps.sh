@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
-#   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [screenshot] [package] [validate]
+#   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [screenshot] [package] [validate] [root]
 #                         [cross-aarch64] [cross-i386] [cross-windows]
 # "build" is always included. With --core, only what the conversion core,
 # velmora-convert and their tests need (no Qt, no desktop). A package named
@@ -29,6 +29,8 @@ declare -A sets=(
   # dpkg-shlibdeps finds the shared libraries the package depends on.
   [package]="dpkg-dev file"
   [validate]="desktop-file-utils appstream lintian"
+  # tools/minimal-root.sh and its test.
+  [root]="debootstrap"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
   # tools/cross-check.sh: cross compilers, the target's libraries through
