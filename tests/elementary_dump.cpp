@@ -14,6 +14,11 @@
 
 #include "elementary.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 using namespace velmora;
 
 namespace {
@@ -42,6 +47,10 @@ void WriteRandom(long count, uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Lines end in LF here too, so that the output compares byte for byte.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   if (argc == 4 && std::strcmp(argv[1], "--random") == 0) {
     WriteRandom(std::atol(argv[2]), std::strtoull(argv[3], nullptr, 10));
     return 0;
