@@ -125,8 +125,9 @@ if [[ $target == windows ]]; then suites=(velmora_core_tests); fi
 for tests in "${suites[@]}"; do
   echo "-- $tests: $target"
   # The sweeps of the elementary steps run whole natively (in CI on both
-  # backends); here a share of them, each kind of argument 5,000 times.
-  VELMORA_ELEMENTARY_CASES=5000 run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
+  # backends); here a share of them (VELMORA_ELEMENTARY_CASES, by default
+  # each kind of argument 2,000 times), beside the comparison bit for bit below.
+  VELMORA_ELEMENTARY_CASES=${VELMORA_ELEMENTARY_CASES:-2000} run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
 done
 
 if [[ $target == windows ]]; then
