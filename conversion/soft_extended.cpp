@@ -302,10 +302,22 @@ Result Divide(Bits aBits, Bits bBits) {
   if (bInf || a.kind == Kind::Zero) return {Zero(negative), flags};
   // (A zero divisor is reported alone, even for a denormal dividend.)
   if (b.kind == Kind::Zero) return {Infinity(negative), kZeroDivide};
-  // Restoring division: 66 quotient bits after the integer bit, and a sticky bit.
+  // 66 quotient bits after the integer bit, and a sticky bit.
+  U128 quotient;
+  bool remainderNonzero;
+#if defined(__SIZEOF_INT128__)
+  // floor(sa × 2^66 / sb) in two steps of the target's 128-bit division:
+  // sa × 2^63 < 2^127, then the remainder (below sb) times 2^3.
+  using Wide = unsigned __int128;
+  const Wide high = (Wide{a.significand} << 63) / b.significand;
+  const Wide rest = ((Wide{a.significand} << 63) % b.significand) << 3;
+  const Wide whole = (high << 3) | (rest / b.significand);
+  quotient = {static_cast<uint64_t>(whole >> 64), static_cast<uint64_t>(whole)};
+  remainderNonzero = rest % b.significand != 0;
+#else
+  // Restoring division, a bit at a time.
   U128 remainder{0, a.significand};
   const U128 divisor{0, b.significand};
-  U128 quotient;
   for (int i = 0; i < 67; ++i) {
     quotient = ShiftLeft(quotient, 1);
     if (!Less128(remainder, divisor)) {
@@ -314,10 +326,12 @@ Result Divide(Bits aBits, Bits bBits) {
     }
     remainder = ShiftLeft(remainder, 1);
   }
+  remainderNonzero = remainder.hi || remainder.lo;
+#endif
   // quotient = floor(sa / sb × 2^66); one more bit below it says whether
   // anything remained: value ≈ (2 quotient + sticky) × 2^(ea − eb − 67).
   quotient = ShiftLeft(quotient, 1);
-  if (remainder.hi || remainder.lo) quotient.lo |= 1;
+  if (remainderNonzero) quotient.lo |= 1;
   Result r = Pack(negative, a.exponent - b.exponent - 67 + 127, quotient);
   r.flags |= flags;
   return r;
