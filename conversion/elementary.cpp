@@ -495,7 +495,7 @@ bool ExactPowerRound(ExtendedBits fBits, int limbs, soft::Result& out) {
   return fixed::RoundsUniquely(scaled - one, gqError + 1, 1, 0, out);
 }
 
-soft::Result Record(soft::Result r, uint16_t denormal) {
+soft::Result WithDenormal(soft::Result r, uint16_t denormal) {
   r.flags |= denormal;
   return r;
 }
@@ -530,8 +530,7 @@ soft::Result ConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
   if ((x.mantissa & (x.mantissa - 1)) == 0) {
     const int k = PowerOfTwoExponent(x);
     if (k == 0) return {ExtendedBits::Zero(false), denormal};  // log2(1) = +0
-    const ExtendedBits kBits = BitsOfUInt64(static_cast<uint64_t>(k < 0 ? -k : k));
-    return Record(soft::Multiply(constant, {static_cast<uint16_t>(kBits.signExponent | (k < 0 ? kExtendedSignBit : 0)), kBits.mantissa}), denormal);
+    return WithDenormal(soft::Multiply(constant, Extended::FromInt(k).Bits()), denormal);
   }
 #if !VELMORA_SOFT_EXTENDED
   {
@@ -544,8 +543,8 @@ soft::Result ConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
     if (Decide(v, kDoubledBound, r.value)) return {r.value, static_cast<uint16_t>(soft::kInexact | denormal)};
   }
 #endif
-  if (auto r = FastLog(constant, x)) return Record(*r, denormal);
-  return Record(ExactConstantTimesLog2(constant, x), denormal);
+  if (auto r = FastLog(constant, x)) return WithDenormal(*r, denormal);
+  return WithDenormal(ExactConstantTimesLog2(constant, x), denormal);
 }
 
 soft::Result PowerOfTwoMinusOne(ExtendedBits f) {
@@ -582,9 +581,9 @@ soft::Result PowerOfTwoMinusOne(ExtendedBits f) {
   }
 #endif
   if (exponent < 0) {
-    if (auto r = FastPower(f)) return Record(*r, denormal);
+    if (auto r = FastPower(f)) return WithDenormal(*r, denormal);
   }
-  return Record(ExactPowerOfTwoMinusOne(f), denormal);
+  return WithDenormal(ExactPowerOfTwoMinusOne(f), denormal);
 }
 
 }  // namespace elementary
