@@ -109,6 +109,21 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
   return pid;
 }
 
+// Starts velmora-convert with its standard input and output on two pipes:
+// the test writes requests[1] and reads answers[0]; the program's ends are
+// closed here. False when a pipe could not be made.
+bool StartPiped(const std::vector<std::string>& args, const fs::path& err, Plumbing plumbing, int requests[2],
+                int answers[2], pid_t& pid) {
+  if (pipe2(requests, O_CLOEXEC) != 0) return false;
+  if (pipe2(answers, O_CLOEXEC) != 0) return false;
+  plumbing.in = requests[0];
+  plumbing.out = answers[1];
+  pid = Start(args, {}, "", "", err, plumbing);
+  close(requests[0]);
+  close(answers[1]);
+  return true;
+}
+
 int WaitFor(pid_t pid) {
   int status;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
@@ -532,15 +547,9 @@ class StopSignals : public testing::TestWithParam<StopCase> {};
 TEST_P(StopSignals, EndTheStreamBetweenTwoLines) {
   const StopCase& c = GetParam();
   int requests[2], answers[2];
-  ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
-  Plumbing plumbing;
-  plumbing.in = requests[0];
-  plumbing.out = answers[1];
   const fs::path err = fs::temp_directory_path() / ("velmora-stop-" + std::to_string(getpid()));
-  const pid_t pid = Start(c.args, {}, "", "", err, plumbing);
-  close(requests[0]);
-  close(answers[1]);
+  pid_t pid = -1;
+  ASSERT_TRUE(StartPiped(c.args, err, {}, requests, answers, pid));
   // The requests are written from another process, so that neither side
   // waits for the other.
   const pid_t writer = fork();
@@ -608,16 +617,11 @@ class IgnoredStopSignals : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(IgnoredStopSignals, StayIgnored) {
   int requests[2], answers[2];
-  ASSERT_EQ(pipe2(requests, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(answers, O_CLOEXEC), 0);
   Plumbing plumbing;
-  plumbing.in = requests[0];
-  plumbing.out = answers[1];
   plumbing.ignored = {GetParam().signal};
   const fs::path err = fs::temp_directory_path() / ("velmora-ignored-" + std::to_string(getpid()));
-  const pid_t pid = Start({"--jsonl"}, {}, "", "", err, plumbing);
-  close(requests[0]);
-  close(answers[1]);
+  pid_t pid = -1;
+  ASSERT_TRUE(StartPiped({"--jsonl"}, err, plumbing, requests, answers, pid));
   const std::string request = kRequest37 + "\n";
   std::string out;
   auto answerLine = [&] {  // the next whole answer, or what came before the end
