@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct EmbeddedImage {
   // The pixel ratio a logo picture is made for, or an icon's size.
@@ -13,3 +14,8 @@ struct EmbeddedImage {
   // Premultiplied ARGB words (opaque RGB when !hasAlpha), row by row.
   const std::uint32_t* pixels;
 };
+
+// The picture to draw at `ratio` device pixels per pixel: the one made for
+// the smallest ratio at or above it, scaled down; above them all the one made
+// for the largest, scaled up. `pictures` are logo pictures, in any order.
+const EmbeddedImage& PictureForRatio(std::span<const EmbeddedImage> pictures, double ratio);

@@ -58,7 +58,9 @@ std::string CaptionOf(const Control& control) {
 }
 
 std::string AccessibleName(const Control& control) {
-  return control.kind == Kind::Link ? SiteAddress() : control.accessibleName;
+  if (control.kind == Kind::Link) return SiteAddress();
+  if (*control.labels) return ControlNamed(control.labels).accessibleName;
+  return control.accessibleName;
 }
 
 std::string AccessibleDescription(const Control& control) {

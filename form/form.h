@@ -81,7 +81,10 @@ std::string SiteAddress();
 // The text a control shows.
 std::string CaptionOf(const Control& control);
 // What screen readers call a control and say of it: the link is named by
-// the address, and the link and the logo say that they open the site.
+// the address, and the link and the logo say that they open the site. A
+// label is named as the edit it labels: screen readers say a field's label
+// in place of the field's own name, so that is where the field is told
+// apart (input or result, dBm or watts); its shown text stays.
 std::string AccessibleName(const Control& control);
 std::string AccessibleDescription(const Control& control);
 // The link's hint: shown after the pointer has rested on it for

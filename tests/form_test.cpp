@@ -3,6 +3,7 @@
 #include "form.h"
 
 #include "box_text.h"
+#include "embedded_image.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ TEST(Form, EachLabelledControlIsAnEdit) {
     ++labelled;
   }
   EXPECT_EQ(labelled, 4);
+}
+
+// Screen readers say a field's label where they would say its name: each
+// label carries its edit's name, and no two edits share one.
+TEST(Form, EachLabelIsNamedAsTheEditItLabels) {
+  std::set<std::string> names;
+  for (const Control& c : Controls()) {
+    if (!*c.labels) continue;
+    EXPECT_EQ(AccessibleName(c), AccessibleName(ControlNamed(c.labels))) << c.name;
+    EXPECT_NE(AccessibleName(c), CaptionOf(c)) << c.name;
+    EXPECT_TRUE(names.insert(AccessibleName(c)).second) << c.name;
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Dbm 输入", "Dbw 结果", "Dbw 输入", "Dbm 结果"}));
 }
 
 TEST(Form, SpeedButtonsAloneHaveGlyphs) {
@@ -78,6 +92,31 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
                                            Character{"CtrlV", 22, U'.', false},
                                            Character{"FullWidthDigit", U'\uFF11', U'.', false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Density {
+  const char* name;
+  double ratio;
+  double madeFor;
+};
+
+class LogoPictureFor : public ::testing::TestWithParam<Density> {};
+
+// The logo is rendered at these ratios, listed out of order here.
+constexpr EmbeddedImage kLogos[] = {
+    {2.0, 262, 90, false, nullptr}, {1.0, 131, 45, false, nullptr},
+    {3.0, 393, 135, false, nullptr}, {1.5, 197, 68, false, nullptr}};
+
+TEST_P(LogoPictureFor, IsTheSmallestMadeForAtLeastTheRatioElseTheLargest) {
+  EXPECT_EQ(PictureForRatio(kLogos, GetParam().ratio).madeFor, GetParam().madeFor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, LogoPictureFor,
+    ::testing::Values(Density{"Half", 0.5, 1.0}, Density{"One", 1.0, 1.0}, Density{"OneAndAQuarter", 1.25, 1.5},
+                      Density{"OneAndAHalf", 1.5, 1.5}, Density{"OneAndThreeQuarters", 1.75, 2.0},
+                      Density{"Two", 2.0, 2.0}, Density{"TwoAndAHalf", 2.5, 3.0}, Density{"Three", 3.0, 3.0},
+                      Density{"ThreeAndAHalf", 3.5, 3.0}, Density{"Four", 4.0, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Message {
   const char* name;

@@ -72,13 +72,6 @@ class WindowFields : public velmora::ConversionView {
   std::vector<FieldId> written_;
 };
 
-// The logo at scale 1 and at each ratio the build renders it at.
-QMap<qreal, QImage> LogoPictures() {
-  QMap<qreal, QImage> pictures;
-  for (const EmbeddedImage& logo : LogoImages()) pictures.insert(logo.madeFor, ImageOf(logo));
-  return pictures;
-}
-
 }  // namespace
 
 Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
@@ -176,7 +169,7 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
     case form::Kind::Picture:
       // The logo at its natural size; it carries the address as a hint that
       // is never shown.
-      made = new LogoPicture(LogoPictures(), this);
+      made = new LogoPicture(LogoImages(), this);
       made->setProperty("hint", SiteAddress());
       break;
     case form::Kind::Edit: {

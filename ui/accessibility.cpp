@@ -47,13 +47,13 @@ std::vector<qsizetype> Boundaries(QStringView text, qsizetype from, qsizetype to
       at.push_back(to);
       return at;
   }
-  // Words and sentences begin or end where the finder gives a reason; the
-  // spaces and signs between two words are one item. Each step moves the
-  // finder forward or ends the loop.
+  // AT-SPI's words and sentences run from the start of one to the start of
+  // the next (WORD_START, SENTENCE_START; the toolkit asks for both kinds of
+  // unit alike): the spaces and signs after a word are part of it. Each step
+  // moves the finder forward or ends the loop.
   QTextBoundaryFinder finder(kind, part.data(), part.size());
   for (qsizetype p = finder.toNextBoundary(); p > 0 && p < part.size(); p = finder.toNextBoundary()) {
-    if (kind == QTextBoundaryFinder::Grapheme ||
-        (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))) {
+    if (kind == QTextBoundaryFinder::Grapheme || (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)) {
       at.push_back(from + p);
     }
   }
@@ -84,6 +84,55 @@ std::pair<qsizetype, qsizetype> TextItem(QStringView text, qsizetype offset, QAc
   if (wanted < 0 || wanted >= items) return {offset, offset};
   return {at[wanted], at[wanted + 1]};
 }
+
+// AT-SPI counts characters where the field counts UTF-16 units: a character
+// outside the Basic Multilingual Plane is one offset there and two units
+// here. Worked out once per text; where the text holds no such character
+// (nearly always) both counts agree.
+class CharacterOffsets {
+ public:
+  void Follow(const PlainEdit& edit) {
+    if (known_ && revision_ == edit.TextRevision()) return;
+    known_ = true;
+    revision_ = edit.TextRevision();
+    pairs_.clear();
+    const QString text = edit.text();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    if (std::none_of(units, units + size, [](char16_t u) { return QChar::isHighSurrogate(u); })) return;
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+      if (QChar::isHighSurrogate(units[i]) && QChar::isLowSurrogate(units[i + 1])) pairs_.push_back(i++);
+    }
+  }
+  bool Differ() const { return !pairs_.empty(); }
+  // The character at or after the unit `unit`: the pairs wholly before it
+  // count once.
+  qsizetype Character(qsizetype unit) const {
+    if (unit < 0) return unit;
+    return unit - (std::lower_bound(pairs_.begin(), pairs_.end(), unit - 1) - pairs_.begin());
+  }
+  // The unit the character `character` begins at.
+  qsizetype Unit(qsizetype character) const {
+    if (character < 0) return character;
+    // The pairs that begin before the character: pair k begins at character
+    // pairs_[k] - k.
+    qsizetype low = 0, high = qsizetype(pairs_.size());
+    while (low < high) {
+      const qsizetype k = (low + high) / 2;
+      if (pairs_[size_t(k)] - k < character) {
+        low = k + 1;
+      } else {
+        high = k;
+      }
+    }
+    return character + low;
+  }
+
+ private:
+  bool known_ = false;
+  quint64 revision_ = 0;
+  std::vector<qsizetype> pairs_;  // where each surrogate pair begins
+};
 
 // The role a widget was given, as a property of its own.
 constexpr char kRoleProperty[] = "velmora-accessible-role";
@@ -141,12 +190,20 @@ class FieldAccessible : public QAccessibleWidget,
     return s;
   }
 
+  // Every offset below is a character's, as screen readers count them.
+  const CharacterOffsets& Offsets() const {
+    offsets_.Follow(*Edit());
+    return offsets_;
+  }
+  int Character(qsizetype unit) const { return int(Offsets().Character(unit)); }
+  int Unit(int character) const { return int(Offsets().Unit(character)); }
+
   // One selection at most, as the field has.
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
     if (index != 0 || !Edit()->hasSelectedText()) return;
-    *start = Edit()->selectionStart();
-    *end = Edit()->selectionEnd();
+    *start = Character(Edit()->selectionStart());
+    *end = Character(Edit()->selectionEnd());
   }
   int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
@@ -154,13 +211,13 @@ class FieldAccessible : public QAccessibleWidget,
     if (index == 0) Edit()->deselect();
   }
   void setSelection(int index, int start, int end) override {
-    if (index == 0) Edit()->setSelection(start, end - start);
+    if (index == 0) Edit()->setSelection(Unit(start), Unit(end) - Unit(start));
   }
-  int cursorPosition() const override { return Edit()->cursorPosition(); }
-  void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+  int cursorPosition() const override { return Character(Edit()->cursorPosition()); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(Unit(position)); }
   QString text(int start, int end) const override {
     if (start > end) return {};
-    return Edit()->text().mid(start, end - start);
+    return Edit()->text().mid(Unit(start), Unit(end) - Unit(start));
   }
   // The toolkit's own answers copy the whole text for every question, and
   // one of them never returns for a word at the end of the text.
@@ -173,18 +230,18 @@ class FieldAccessible : public QAccessibleWidget,
   QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
     return Item(offset, type, Side::At, start, end);
   }
-  int characterCount() const override { return Edit()->text().size(); }
+  int characterCount() const override { return Character(Edit()->text().size()); }
   QRect characterRect(int offset) const override {
-    const QRect box = Edit()->CharacterBox(offset).toAlignedRect();
+    const QRect box = Edit()->CharacterBox(Unit(offset)).toAlignedRect();
     if (box.isEmpty()) return {};
     return box.translated(Edit()->mapToGlobal(QPoint(0, 0)));
   }
   int offsetAtPoint(const QPoint& point) const override {
-    return int(Edit()->PositionAt(Edit()->mapFromGlobal(point)));
+    return Character(Edit()->PositionAt(Edit()->mapFromGlobal(point)));
   }
   void scrollToSubstring(int start, int end) override {
-    Edit()->setCursorPosition(end);
-    Edit()->setCursorPosition(start);
+    Edit()->setCursorPosition(Unit(end));
+    Edit()->setCursorPosition(Unit(start));
   }
   // Plain text: one run without attributes covers all of it. (A run of no
   // characters makes screen readers drop the last character of a line.)
@@ -194,21 +251,66 @@ class FieldAccessible : public QAccessibleWidget,
     return {};
   }
 
-  void deleteText(int start, int end) override { Edit()->ReplaceRange(start, end, QString()); }
-  void insertText(int offset, const QString& text) override { Edit()->ReplaceRange(offset, offset, text); }
-  void replaceText(int start, int end, const QString& text) override { Edit()->ReplaceRange(start, end, text); }
+  void deleteText(int start, int end) override { Edit()->ReplaceRange(Unit(start), Unit(end), QString()); }
+  void insertText(int offset, const QString& text) override {
+    Edit()->ReplaceRange(Unit(offset), Unit(offset), text);
+  }
+  void replaceText(int start, int end, const QString& text) override {
+    Edit()->ReplaceRange(Unit(start), Unit(end), text);
+  }
 
  private:
-  // AT-SPI asks about "the caret" as offset -2.
-  int AtCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+  // AT-SPI asks about "the caret" as offset -2 and "the end" as -1.
+  qsizetype AtCaret(int offset) const {
+    if (offset == -2) return Edit()->cursorPosition();
+    return offset == -1 ? -1 : Unit(offset);
+  }
   QString Item(int offset, QAccessible::TextBoundaryType type, Side side, int* start, int* end) const {
     const QString whole = Edit()->text();
     const auto [from, to] = TextItem(whole, AtCaret(offset), type, side);
-    *start = int(from);
-    *end = int(to);
+    *start = Character(from);
+    *end = Character(to);
     return from < 0 ? QString() : whole.mid(from, to - from);
   }
+  mutable CharacterOffsets offsets_;
 };
+
+// The field's own events give units as well; where its text holds a
+// character outside the Basic Multilingual Plane they are told in
+// characters. Installed for good: a handler installed later hands events on
+// to it.
+void InCharacters(QAccessibleEvent* event) {
+  auto deliver = [](QAccessibleEvent* e) {
+    // The toolkit delivers an event itself while no handler is installed.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(&InCharacters);
+  };
+  const QAccessible::Event type = event->type();
+  const bool textEvent =
+      type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
+  auto* field = textEvent ? dynamic_cast<FieldAccessible*>(event->accessibleInterface()) : nullptr;
+  if (!field || !field->Offsets().Differ()) return deliver(event);
+  auto* changed = static_cast<QAccessibleTextCursorEvent*>(event);
+  const int caret = field->Character(changed->cursorPosition());
+  if (type == QAccessible::TextInserted) {
+    auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+    QAccessibleTextInsertEvent told(e->object(), field->Character(e->changePosition()), e->textInserted());
+    told.setCursorPosition(caret);
+    deliver(&told);
+  } else if (type == QAccessible::TextRemoved) {
+    auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+    QAccessibleTextRemoveEvent told(e->object(), field->Character(e->changePosition()), e->textRemoved());
+    told.setCursorPosition(caret);
+    deliver(&told);
+  } else {
+    auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+    QAccessibleTextUpdateEvent told(e->object(), field->Character(e->changePosition()), e->textRemoved(),
+                                   e->textInserted());
+    told.setCursorPosition(caret);
+    deliver(&told);
+  }
+}
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (dynamic_cast<Announcement*>(object)) {
@@ -225,7 +327,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 }  // namespace
 
-void InstallAccessibleRoles() { QAccessible::installFactory(Factory); }
+void InstallAccessibleRoles() {
+  QAccessible::installFactory(Factory);
+  QAccessible::installUpdateHandler(&InCharacters);
+}
 
 void GiveAccessibleRole(QWidget* widget, QAccessible::Role role) { widget->setProperty(kRoleProperty, int(role)); }
 

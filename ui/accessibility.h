@@ -8,7 +8,7 @@ class QWidget;
 
 // The link label is a link and the logo a picture, both with a Press action
 // that opens the site, and a field an editable text whose whole text screen
-// readers can read.
+// readers can read, offsets counted in characters as AT-SPI counts them.
 void InstallAccessibleRoles();
 
 // What screen readers take `widget` for, where the toolkit would take it for

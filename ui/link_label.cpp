@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "embedded_images.h"
 #include "readable_colour.h"
 #include "fonts.h"
 #include <QMouseEvent>
@@ -41,16 +42,16 @@ constexpr int kHintGap = 2;
 
 }  // namespace
 
-LogoPicture::LogoPicture(QMap<qreal, QImage> pictures, QWidget* parent)
-    : ClickableLabel(parent), pictures_(std::move(pictures)), natural_(pictures_.value(1.0).size()) {}
+LogoPicture::LogoPicture(std::span<const EmbeddedImage> pictures, QWidget* parent)
+    : ClickableLabel(parent), pictures_(pictures) {
+  const EmbeddedImage& natural = PictureForRatio(pictures_, 1.0);
+  natural_ = QSize(natural.width, natural.height);
+}
 
 QImage LogoPicture::picture(qreal ratio) const {
   if (ratio == cachedRatio_) return cached_;
-  // The smallest version made for at least this ratio, scaled down smoothly
-  // when the ratio lies between two versions; the largest one above them.
-  auto made = pictures_.lowerBound(ratio);
-  if (made == pictures_.end()) --made;
-  QImage image = made.value();
+  // Scaled smoothly where the ratio is not the one the picture was made for.
+  QImage image = ImageOf(PictureForRatio(pictures_, ratio));
   const QSize device(int(std::lround(natural_.width() * ratio)),
                      int(std::lround(natural_.height() * ratio)));
   if (image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

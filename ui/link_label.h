@@ -3,9 +3,10 @@
 
 #include <QImage>
 #include <QLabel>
-#include <QMap>
 #include <QTimer>
+#include <span>
 
+#include "embedded_image.h"
 #include "form.h"
 
 // A label that reports a left click (press on it, release inside it). A
@@ -37,9 +38,9 @@ class LogoPicture : public ClickableLabel {
   Q_OBJECT
 
  public:
-  // `pictures` maps a ratio to the logo made for it; the picture at ratio 1
+  // `pictures` are the logo made for several ratios; the one for ratio 1
   // gives the natural size.
-  explicit LogoPicture(QMap<qreal, QImage> pictures, QWidget* parent = nullptr);
+  explicit LogoPicture(std::span<const EmbeddedImage> pictures, QWidget* parent = nullptr);
   QSize naturalSize() const { return natural_; }
   // The logo as it is painted at `ratio` device pixels per pixel.
   QImage picture(qreal ratio) const;
@@ -48,7 +49,7 @@ class LogoPicture : public ClickableLabel {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QMap<qreal, QImage> pictures_;
+  std::span<const EmbeddedImage> pictures_;
   QSize natural_;
   mutable QImage cached_;
   mutable qreal cachedRatio_ = 0;

@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
-#include <functional>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -22,35 +24,28 @@ namespace {
 // words are looked for.
 constexpr qsizetype kDrawnAroundCaret = EditedText::kSearchReach;
 
-// While it lives, the line edit's own accessibility events about the text of
-// `field` are held back: for a long text each would carry all of it, twice
-// per key (the text let go of, then the text set). The field tells screen
-// readers of the change itself. Every other event goes on as usual.
-class QuietTextEvents {
+// While it lives, the line edit's own accessibility events of the kinds
+// given about `field` are held back: for a long text each text event would
+// carry all of it, twice per key (the text let go of, then the text set), and
+// the field tells screen readers of the change itself, once. Every other
+// event goes on as usual.
+class QuietEvents {
  public:
-  explicit QuietTextEvents(const QObject* field) {
+  QuietEvents(const QObject* field, std::initializer_list<QAccessible::Event> kinds) {
     field_ = field;
+    kinds_ = kinds;
     previous_ = QAccessible::installUpdateHandler(&Deliver);
   }
-  ~QuietTextEvents() {
+  ~QuietEvents() {
     QAccessible::installUpdateHandler(previous_);
     field_ = nullptr;
   }
-  QuietTextEvents(const QuietTextEvents&) = delete;
-  QuietTextEvents& operator=(const QuietTextEvents&) = delete;
+  QuietEvents(const QuietEvents&) = delete;
+  QuietEvents& operator=(const QuietEvents&) = delete;
 
  private:
   static void Deliver(QAccessibleEvent* event) {
-    switch (event->type()) {
-      case QAccessible::TextInserted:
-      case QAccessible::TextRemoved:
-      case QAccessible::TextUpdated:
-      case QAccessible::TextCaretMoved:
-        if (event->object() == field_) return;
-        break;
-      default:
-        break;
-    }
+    if (event->object() == field_ && std::find(kinds_.begin(), kinds_.end(), event->type()) != kinds_.end()) return;
     if (previous_) {
       previous_(event);
       return;
@@ -61,8 +56,12 @@ class QuietTextEvents {
     QAccessible::installUpdateHandler(&Deliver);
   }
   static inline const QObject* field_ = nullptr;
+  static inline std::vector<QAccessible::Event> kinds_;
   static inline QAccessible::UpdateHandler previous_ = nullptr;
 };
+
+constexpr std::initializer_list<QAccessible::Event> kTextEvents = {
+    QAccessible::TextInserted, QAccessible::TextRemoved, QAccessible::TextUpdated, QAccessible::TextCaretMoved};
 
 }  // namespace
 
@@ -71,6 +70,7 @@ PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   setTextMargins(2, 1, 2, 1);
   connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   connect(this, &QLineEdit::textChanged, this, [this] {
+    ++revision_;
     if (applying_) return;
     if (edited_) {
       // The line edit's own edit of an ordinary text (a key, an input
@@ -241,7 +241,7 @@ void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) 
 void PlainEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
   std::optional<EditedText::Change> change;
   {
-    QuietTextEvents quiet(this);
+    QuietEvents quiet(this, kTextEvents);
     applying_ = true;
     // The line edit lets go of its reference first, so that a long text
     // changes in place: a fresh copy of megabytes, with a page fault for
@@ -261,7 +261,8 @@ void PlainEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
   TellScreenReaders(*change);
 }
 
-// Screen readers hear of the replaced characters only.
+// Screen readers hear of the replaced characters only, and then of where the
+// caret is (a text event does not move theirs).
 void PlainEdit::TellScreenReaders(const EditedText::Change& change) {
   const int at = int(change.at), caret = int(change.after.caret);
   if (change.removed.isEmpty()) {
@@ -277,6 +278,8 @@ void PlainEdit::TellScreenReaders(const EditedText::Change& change) {
     event.setCursorPosition(caret);
     QAccessible::updateAccessibility(&event);
   }
+  QAccessibleTextCursorEvent moved(this, caret);
+  QAccessible::updateAccessibility(&moved);
 }
 
 void PlainEdit::ShowLongText(bool on) {
@@ -442,6 +445,27 @@ void PlainEdit::inputMethodEvent(QInputMethodEvent* event) {
   } else {
     QLineEdit::inputMethodEvent(event);
   }
+}
+
+void PlainEdit::focusInEvent(QFocusEvent* event) {
+  // The line edit selects a field the keyboard tabs into while it takes the
+  // focus, before screen readers hear of the focus: they would read the
+  // value as selected, then the field, then the value again. They hear of
+  // the selection once the focus is told.
+  {
+    QuietEvents quiet(this, {QAccessible::TextSelectionChanged, QAccessible::TextCaretMoved});
+    QLineEdit::focusInEvent(event);
+  }
+  if (!hasSelectedText()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!hasSelectedText()) return;
+        QAccessibleTextSelectionEvent selected(this, selectionStart(), selectionEnd());
+        selected.setCursorPosition(cursorPosition());
+        QAccessible::updateAccessibility(&selected);
+      },
+      Qt::QueuedConnection);
 }
 
 void PlainEdit::mousePressEvent(QMouseEvent* event) {

@@ -36,6 +36,9 @@ class PlainEdit : public QLineEdit {
 
   // True while the field edits and draws its text itself.
   bool HoldsLongText() const { return echoMode() == QLineEdit::NoEcho; }
+  // Changes with every change of the text, so that what is worked out from a
+  // text can be kept until the text changes.
+  quint64 TextRevision() const { return revision_; }
 
   // The characters from `from` to `to` become `with`, with the caret after
   // them: how pasting, dropping, input methods and screen readers change
@@ -63,6 +66,7 @@ class PlainEdit : public QLineEdit {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,6 +102,7 @@ class PlainEdit : public QLineEdit {
   bool WouldBeLong(const QString& inserted) const;
 
   EditedText text_;
+  quint64 revision_ = 0;
   // Set while this field changes its own text.
   bool applying_ = false;
   // Set by the line edit's own edits, just before their text change.

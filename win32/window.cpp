@@ -552,15 +552,9 @@ void ConverterWindow::DrawLink(const DRAWITEMSTRUCT& item) {
 }
 
 void ConverterWindow::DrawLogo(const DRAWITEMSTRUCT& item) {
-  // The picture made for the nearest density at or above the window's, at
-  // its natural size for that density.
+  // At its natural size for the window's density.
   const double ratio = double(dpi_) / kDescriptionDpi;
-  const EmbeddedImage* best = &logo::kPictures[0];
-  for (const EmbeddedImage& picture : logo::kPictures) {
-    if (picture.madeFor >= ratio - 1e-9 && (best->madeFor < ratio - 1e-9 || picture.madeFor < best->madeFor)) {
-      best = &picture;
-    }
-  }
+  const EmbeddedImage* best = &PictureForRatio(logo::kPictures, ratio);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = best->width;

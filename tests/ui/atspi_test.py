@@ -93,12 +93,13 @@ try:
     nodes = list(walk(frame))
     by_name = {n.name: n for n in nodes}
 
-    # Fields: (name, description, the text of the label that labels it).
-    fields = [("Dbm 输入", "要换算为瓦特的 Dbm 数值", "Dbm:"),
-              ("Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特", "Dbw:"),
-              ("Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", "Dbw:"),
-              ("Dbm 结果", "由瓦特换算得到的 Dbm 数值", "Dbm:")]
-    for name, description, label in fields:
+    # Fields: (name, description). Screen readers say the label of a field
+    # in place of its name, so each label is named as its field.
+    fields = [("Dbm 输入", "要换算为瓦特的 Dbm 数值"),
+              ("Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特"),
+              ("Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特"),
+              ("Dbm 结果", "由瓦特换算得到的 Dbm 数值")]
+    for name, description in fields:
         node = named(by_name, name, "field")
         if node is None:
             continue
@@ -107,7 +108,7 @@ try:
         labels = [t.name for r in node.getRelationSet()
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY
                   for t in (r.getTarget(i) for i in range(r.getNTargets()))]
-        check(f"{name} labelled by", labels, [label])
+        check(f"{name} labelled by", labels, [name])
 
     converts = "换算两行的输入数值（Ctrl+Return）"
     buttons = [("转换（上行箭头）", converts), ("转换（下行箭头）", converts),
@@ -162,6 +163,43 @@ try:
                       ("BackSpace", [("object:text-changed:delete", "Dbw 输入", n, 1, "5")])):
         heard = events_during(["object:text-changed"], keys(key))
         check(f"text changes told for {key} in a long text", heard, want)
+
+    # Every move of the caret is told once, whatever moved it: a key, a
+    # paste, an undo, a click, a conversion writing a field.
+    def carets(action):
+        return [(h[1], h[2]) for h in events_during(["object:text-caret-moved"], action)]
+
+    by_name["清除"].queryAction().doAction(0)
+    subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
+    dbm_in.queryComponent().grabFocus()
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "type", "--delay", "40", "37"], check=True)
+    subprocess.run(["xdotool", "key", "--delay", "40", "shift+Home", "ctrl+Insert", "End"], check=True)
+    check("caret told after a key", carets(keys("5")), [("Dbm 输入", 3)])
+    check("caret told after a paste", carets(keys("shift+Insert")), [("Dbm 输入", 5)])
+    x, y, width, height = dbm_in.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # Undo from the field's menu (the key filter drops Ctrl+Z), opened at the
+    # end of the text, where the caret is.
+    def undo():
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + width - 3), str(y + height // 2), "click", "3"],
+                       check=True)
+        for _ in range(100):
+            if any(n.getRoleName() == "popup menu" and n.getState().contains(pyatspi.STATE_SHOWING)
+                   for n in walk(app)):
+                break
+            time.sleep(0.1)
+        subprocess.run(["xdotool", "key", "u"], check=True)
+    check("caret told after an undo", carets(undo), [("Dbm 输入", 3)])
+    click = lambda: subprocess.run(["xdotool", "mousemove", "--sync", str(x + 3), str(y + height // 2), "click", "1"],
+                                   check=True)
+    check("caret told after a click", carets(click), [("Dbm 输入", 0)])
+    written = [c for c in carets(keys("ctrl+Return")) if c[0] == "Dbw 结果"]
+    check("caret told after a conversion wrote the field", written, [("Dbw 结果", len(text_of(by_name["Dbw 结果"])))])
+    # Tab selects the value of the field it reaches: screen readers hear of
+    # the focus first, then of the selection.
+    heard = events_during(["object:state-changed:focused", "object:text-selection-changed"], keys("Tab"))
+    check("focus, then the selection", [h[0] for h in heard if h[1] == "Dbw 结果"],
+          ["object:state-changed:focused", "object:text-selection-changed"])
 
     # Ctrl+Return in a field, from the keyboard.
     by_name["清除"].queryAction().doAction(0)

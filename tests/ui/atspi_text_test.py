@@ -43,17 +43,17 @@ def word_joins(text, i):
 
 
 def word_boundaries(text):
-    """Where words begin and end: letters and digits run together (WB5, 8,
-    9, 10) and with the joining signs above; everything between two words is
-    one item."""
+    """Where words begin: letters and digits run together (WB5, 8, 9, 10)
+    and with the joining signs above. AT-SPI's word (WORD_START) runs from
+    one word's start to the next one's, the spaces and signs after it
+    included, as GTK answers."""
     at = set()
     i = 0
     while i < len(text):
         if is_word_char(text[i]):
-            start = i
+            at.add(i)
             while i < len(text) and (is_word_char(text[i]) or (text[i] in ".," and word_joins(text, i))):
                 i += 1
-            at.update((start, i))
         else:
             i += 1
     return at
@@ -167,6 +167,9 @@ def check_text(field, label, text, offsets):
     if got != text:
         failures.append(f"{label}: the field holds {len(got)} characters, want {len(text)}")
         return
+    # Offsets count characters, a character outside the BMP once.
+    if reader.characterCount != len(text):
+        failures.append(f"{label}: {reader.characterCount} characters told, want {len(text)}")
     for offset in offsets:
         run = ask(f"{label}: attributes at {offset}", reader.getAttributeRun, offset, False)
         if (run[1], run[2]) != (0, len(text)):
@@ -203,6 +206,7 @@ cases = [
     ("two sentences", "1,5 W. Next 2. dBm", None),
     ("spaces around", " 37  ", None),
     ("full stops and commas in and after numbers", "1.e5 2,5, 3.", None),
+    ("characters outside the BMP", "1\U0001F600 2 \U0001F4A1\U0001F600 34", None),
     ("just past the long-text limit", "9" * (REACH + 1), [0, 1, REACH - 1, REACH, REACH + 1]),
     ("100,000 characters", long_digits, long_offsets),
 ]

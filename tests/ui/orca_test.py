@@ -87,25 +87,33 @@ try:
             break
         time.sleep(0.1)
     subprocess.run(["xdotool", "windowactivate", "--sync", wid], check=False)
-    wait_for(lambda: "Dbm: text." in spoken_lines(), 15, "Orca to speak the dBm input")
+    wait_for(lambda: "Dbm 输入 text." in spoken_lines(), 15, "Orca to speak the dBm input")
     time.sleep(1)
 
     steps = [
         ("type 37", ["3", "7"], [], []),
         ("Ctrl+Return", ["ctrl+Return"], ["notification Dbw 结果 5.01187233627272."], []),
-        ("Tab to the watt result", ["Tab"], ["Dbw: text.", "5.01187233627272 selected."],
-         ["5.0118723362727 selected."]),
-        ("Shift+Tab to the dBm input", ["shift+Tab"], ["Dbm: text.", "37 selected."], ["3 selected."]),
-        ("empty the input", ["BackSpace"], [], []),
+        # Each field by its own name, its value whole, once.
+        ("Tab to the watt result", ["Tab"], ["Dbw 结果 text.", "5.01187233627272 selected."],
+         ["5.0118723362727 selected.", "5.01187233627272", "selected"]),
+        ("Shift+Tab to the dBm input", ["shift+Tab"], ["Dbm 输入 text.", "37 selected."], ["3 selected.", "37"]),
+        ("Tab to the watt input", ["Tab", "Tab"], ["Dbw 输入 text."], ["Dbw: text."]),
+        ("Tab to the dBm result", ["Tab"], ["Dbm 结果 text."], ["Dbm: text."]),
+        ("Shift+Tab back to the dBm input", ["shift+Tab", "shift+Tab", "shift+Tab"], ["Dbm 输入 text."], []),
+        # The caret is where a paste left it: Home from there is heard.
+        ("copy the input and paste it at its end", ["shift+Home", "ctrl+Insert", "End", "shift+Insert"], [], []),
+        ("Home after the paste", ["Home"], ["3"], []),
+        ("End again", ["End"], [], []),
+        ("empty the input", ["shift+Home", "BackSpace"], [], []),
         ("Ctrl+Return with nothing to convert", ["ctrl+Return"],
          ["alert Velmora.", "请输入需要转换的数值.", "OK push button."], []),
-        ("Return closes the box", ["Return"], ["Dbm: text."], []),
+        ("Return closes the box", ["Return"], ["Dbm 输入 text."], []),
         ("type 10000", ["1", "0", "0", "0", "0"], [], []),
         ("Ctrl+Return above the maximum", ["ctrl+Return"],
          ["alert Velmora.", "Dbm最大允许输入的数值为9999.", "OK push button."], []),
         # Orca says a run of four or more like characters as a count. The
         # notification comes as the box closes, before or after the field.
-        ("Return, back to the clamped input", ["Return"], ["Dbm: text.", " 4 9 characters."], ["999."],
+        ("Return, back to the clamped input", ["Return"], ["Dbm 输入 text.", " 4 9 characters."], ["999."],
          ["notification Dbm 输入 9999."]),
     ]
     for step, keys, wanted, unwanted, *anywhere in steps:
