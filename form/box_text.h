@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,13 @@ inline constexpr std::size_t kShownMessageUnits = 1000;
 // `text` with its middle replaced by "…" so that at most `most` code units
 // remain; a surrogate pair is never split.
 std::u16string ShownMessage(std::u16string_view text, std::size_t most = kShownMessageUnits);
+
+// `text` with `lineBreak` put into each word (a run without a space, tab or
+// line break) that `width` measures wider than `most`, after the last
+// character of each of its lines that still fits: a box that wraps between
+// words alone then stays within `most`. Every character is kept and no
+// surrogate pair split; a line holds one character at least.
+std::u16string BrokenToWidth(std::u16string_view text, const std::function<int(std::u16string_view)>& width,
+                             int most, std::u16string_view lineBreak);
 
 }  // namespace velmora::form

@@ -146,5 +146,37 @@ INSTANTIATE_TEST_SUITE_P(
                               std::u16string(499, u'7') + u"\u2026" + std::u16string(500, u'7')}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Wrapped {
+  const char* name;
+  std::u16string text;
+  int most;  // in units of one character's width
+  std::u16string broken;
+};
+
+class WideWords : public ::testing::TestWithParam<Wrapped> {};
+
+// Every character one unit wide, a surrogate pair too.
+int Characters(std::u16string_view text) {
+  int n = 0;
+  for (char16_t unit : text) n += (unit < 0xDC00 || unit > 0xDFFF) ? 1 : 0;
+  return n;
+}
+
+TEST_P(WideWords, AreBrokenAfterTheLastCharacterThatFits) {
+  EXPECT_EQ(BrokenToWidth(GetParam().text, Characters, GetParam().most, u"\n"), GetParam().broken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, WideWords,
+    ::testing::Values(Wrapped{"NarrowWordsKept", u"ab cd ef", 2, u"ab cd ef"},
+                      Wrapped{"OneWideWord", u"abcdefg", 3, u"abc\ndef\ng"},
+                      Wrapped{"WideWordAmongNarrowOnes", u"ab abcdef\tcd", 4, u"ab abcd\nef\tcd"},
+                      Wrapped{"PairNeverSplit", u"ab\U0001F600cd", 3, u"ab\U0001F600\ncd"},
+                      Wrapped{"NothingFitsOneCharacterALine", u"abc", 0, u"a\nb\nc"},
+                      Wrapped{"ShortenedHugeMessage", std::u16string(499, u'7') + u"\u2026" + std::u16string(500, u'7'),
+                              400, std::u16string(400, u'7') + u"\n" + std::u16string(99, u'7') + u"\u2026" +
+                                       std::u16string(300, u'7') + u"\n" + std::u16string(200, u'7')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace velmora::form

@@ -4,6 +4,10 @@
 #include <oleauto.h>
 #include <unknwn.h>
 #include <windowsx.h>
+// The annotation service's identifiers, defined here (oleacc itself is
+// loaded at run time).
+#include <initguid.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -148,8 +152,48 @@ void NotifyScreenReaders(HWND window, const std::wstring& text) {
   provider->Release();
 }
 
-// The edits' key filter: a character the filter drops never reaches the edit.
+// Screen readers name an edit by the label before it, which makes two
+// "Dbm:" and two "Dbw:"; each edit is given its own name and description
+// through the platform's annotation of its window (oleacc's property
+// service, loaded from the system folder with COM at the first edit). Where
+// the service is missing, the edits keep their labels' names.
+void AnnotateForScreenReaders(HWND control, const std::wstring& name, const std::wstring& description) {
+  using InitializeFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+  using CreateFunction = HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*);
+  // Kept for the program's life: the annotations live as long as the
+  // service that made them.
+  static IAccPropServices* const services = []() -> IAccPropServices* {
+    HMODULE com = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!com) return nullptr;
+    auto initialize = reinterpret_cast<InitializeFunction>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx")));
+    auto create = reinterpret_cast<CreateFunction>(reinterpret_cast<void*>(GetProcAddress(com, "CoCreateInstance")));
+    if (!initialize || !create) return nullptr;
+    // The window's thread is a single-threaded apartment; one set up
+    // otherwise already serves as well.
+    if (const HRESULT started = initialize(nullptr, COINIT_APARTMENTTHREADED);
+        FAILED(started) && started != RPC_E_CHANGED_MODE) {
+      return nullptr;
+    }
+    IAccPropServices* made = nullptr;
+    if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                      reinterpret_cast<void**>(&made)))) {
+      return nullptr;
+    }
+    return made;
+  }();
+  if (!services) return;
+  services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+  services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_DESCRIPTION, description.c_str());
+}
+
+// The edits' key filter: a character the filter drops never reaches the edit,
+// and neither does a Ctrl+letter key, which the edit may act on when it is
+// pressed rather than on its character (Ctrl+A selects all that way): the
+// control characters of those keys are dropped, so the keys do nothing.
 LRESULT CALLBACK FilteredEdit(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_KEYDOWN && w >= 'A' && w <= 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    return 0;
+  }
   if (message == WM_CHAR) {
     const auto* window = reinterpret_cast<const ConverterWindow*>(data);
     const char32_t separator = char32_t(Wide(std::string(window->Separator().Text())).c_str()[0]);
@@ -313,21 +357,67 @@ std::string Utf8(const std::wstring& wide) {
   return utf8;
 }
 
-std::wstring ShownInABox(const std::wstring& text) {
+namespace {
+
+// Text measured in the platform's message-box font at a density.
+class MessageFont {
+ public:
+  explicit MessageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    old_ = SelectObject(dc_, font_);
+  }
+  ~MessageFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+    DeleteDC(dc_);
+  }
+  MessageFont(const MessageFont&) = delete;
+  MessageFont& operator=(const MessageFont&) = delete;
+  int Width(std::wstring_view text) const {
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc_, text.data(), int(text.size()), &size);
+    return int(size.cx);
+  }
+
+ private:
+  HDC dc_ = CreateCompatibleDC(nullptr);
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
+int MessageFontWidth(std::wstring_view text, UINT dpi) { return MessageFont(dpi).Width(text); }
+
+std::wstring ShownInABox(const std::wstring& text, UINT dpi, int workWidth) {
   static_assert(sizeof(wchar_t) == sizeof(char16_t), "the W API's text is UTF-16");
   const std::u16string shown =
       form::ShownMessage(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
-  return std::wstring(reinterpret_cast<const wchar_t*>(shown.data()), shown.size());
+  const MessageFont font(dpi);
+  auto width = [&font](std::u16string_view part) {
+    return font.Width(std::wstring_view(reinterpret_cast<const wchar_t*>(part.data()), part.size()));
+  };
+  const std::u16string broken = form::BrokenToWidth(shown, width, workWidth / 2, u"\n");
+  return std::wstring(reinterpret_cast<const wchar_t*>(broken.data()), broken.size());
 }
 
 Notices PlatformNotices() {
   const std::wstring title = Wide(form::kTitle);
   auto box = [title](UINT icon) {
     return [title, icon](HWND owner, const std::wstring& text) {
-      MessageBoxW(owner, ShownInABox(text).c_str(), title.c_str(), MB_OK | icon);
+      // On the screen the box opens on, at its density.
+      MONITORINFO screen{};
+      screen.cbSize = sizeof screen;
+      GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &screen);
+      const UINT dpi = owner ? GetDpiForWindow(owner) : GetDpiForSystem();
+      const std::wstring shown = ShownInABox(text, dpi, screen.rcWork.right - screen.rcWork.left);
+      MessageBoxW(owner, shown.c_str(), title.c_str(), MB_OK | icon);
     };
   };
-  return {box(0), box(MB_ICONERROR), &NotifyScreenReaders};
+  return {box(0), box(MB_ICONERROR), &NotifyScreenReaders, &AnnotateForScreenReaders};
 }
 
 ConverterWindow::ConverterWindow(HINSTANCE instance, Notices notices)
@@ -442,8 +532,11 @@ void ConverterWindow::MakeControls() {
       case form::Kind::Edit:
         made = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, left,
                                top, width, height, window_, id, instance_, nullptr);
-        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // no length limit
+        // The largest limit the edit takes (its default is 30,000
+        // characters): a paste is never cut.
+        SendMessageW(made, EM_SETLIMITTEXT, 0, 0);
         SetWindowSubclass(made, &FilteredEdit, 0, DWORD_PTR(this));
+        notices_.describe(made, Wide(form::AccessibleName(*control)), Wide(form::AccessibleDescription(*control)));
         break;
     }
     SendMessageW(made, WM_SETFONT, WPARAM(FontFor(control->font.value_or(form::kWindowFont))), FALSE);

@@ -63,7 +63,11 @@ start_window() {
   wait_for_windows 1
   wid=$(windows | head -n 1)
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
-  sleep 0.5
+  for _ in $(seq 100); do
+    [[ $(xdotool getactivewindow 2>/dev/null) == "$wid" ]] && return 0
+    sleep 0.1
+  done
+  fail "the window never became active"
 }
 # Closes the window as a user does (Alt+F4), which ends the program.
 close_window() {
@@ -84,6 +88,17 @@ compare_with_reference() {
   local window=$1 name=$2 shot differing
   shot=$artefacts/$name
   import -window "$window" "$shot"
+  if [[ $update != --update-reference ]]; then
+    # A window just mapped may still be drawing: taken again until it matches,
+    # for a while.
+    for _ in $(seq 50); do
+      [[ $(identify -format %wx%h "$shot") == $(identify -format %wx%h "$references/$name") ]] &&
+        differing=$(compare -metric AE "$references/$name" "$shot" /dev/null 2>&1 || true) &&
+        ((differing <= allowed_pixels)) && break
+      sleep 0.2
+      import -window "$window" "$shot"
+    done
+  fi
   if [[ $update == --update-reference ]]; then
     convert "$shot" -set comment "Made by tests/win32/e2e_wine.sh --update-reference under wine, Xvfb and openbox" \
       "$references/$name"
@@ -98,19 +113,40 @@ compare_with_reference() {
 }
 # The X window of the box: the Velmora window that is not the main one.
 box_window() { windows | grep -vx "$wid" | head -n 1; }
-# Clicks the point (x, y) of the client area, in pixels at 96 dpi.
+# Clicks the point (x, y) of the client area, in the window's pixels.
 click_at() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 # A field's text, as the user copies it: the keys KEYS... (Tab into a field
 # selects it all), then Ctrl+Insert. The clipboard is emptied first by an
 # xclip that holds it until the window takes it (its output goes elsewhere,
 # so that a copy that never comes fails instead of waiting for it).
 copied_after() {
+  local copied=""
   printf '' | xclip -selection clipboard -i >/dev/null 2>&1
-  xdotool key "$@"
-  sleep 0.2
-  xdotool key ctrl+Insert
-  sleep 0.3
-  xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true
+  # The window takes the keys in the order they were sent: the copy comes
+  # after them.
+  xdotool key "$@" ctrl+Insert
+  for _ in $(seq 100); do
+    copied=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
+    [[ -n $copied ]] && break
+    sleep 0.1
+  done
+  printf '%s' "$copied"
+}
+# A huge error message: 2,000 digits pasted with Shift+Insert into the dBm
+# input, clicked at the client point X Y. Its box, with the message shortened
+# to 1,000 characters, one word, fits the screen; Return closes it.
+huge_box_fits() {  # X Y
+  printf '%s' "$(printf '7%.0s' $(seq 2000))x" | xclip -selection clipboard -i >/dev/null 2>&1
+  click_at "$1" "$2"
+  xdotool key shift+Home shift+Insert ctrl+Return
+  wait_for_windows 2
+  local box width
+  box=$(box_window)
+  width=$(xwininfo -id "$box" | awk '/Width:/ { print $2 }')
+  ((width <= 1024)) || fail "the huge message's box is $width pixels wide on a 1024-pixel screen"
+  xdotool key Return
+  wait_for_windows 1
+  echo "e2e_wine: the huge message's box is $width pixels wide"
 }
 
 start_window
@@ -118,7 +154,6 @@ start_window
 compare_with_reference "$wid" window-96dpi.png
 xdotool type --delay 50 37
 xdotool key ctrl+Return
-sleep 0.5
 copied=$(copied_after Tab)
 [[ $copied == 5.01187233627272 ]] || fail "dBm to watts: '$copied'"
 screenshot wine-window.png
@@ -128,9 +163,8 @@ echo "e2e_wine: 37 typed, Ctrl+Return, 5.01187233627272 copied back"
 click_at 320 156
 xdotool key ctrl+Return
 wait_for_windows 2
-screenshot wine-box.png
-sleep 0.3
 compare_with_reference "$(box_window)" box-96dpi.png
+screenshot wine-box.png
 xdotool key Return
 wait_for_windows 1
 echo "e2e_wine: the box captioned Velmora opened and closed on Return"
@@ -139,6 +173,12 @@ xdotool type --delay 50 30
 copied=$(copied_after shift+Tab Tab)
 [[ $copied == 30 ]] || fail "typed after the box: '$copied' in the field the keyboard was in"
 echo "e2e_wine: the keyboard back in its field after the box: 30 typed there"
+# Ctrl+A selects nothing (the key filter drops Ctrl+letter keys): a digit
+# typed after it goes after the text.
+copied=$(copied_after End ctrl+a 9 shift+Tab Tab)
+[[ $copied == 309 ]] || fail "Ctrl+A, then 9: '$copied'"
+echo "e2e_wine: Ctrl+A did nothing: 309"
+huge_box_fits 150 72
 
 click_at 420 204
 for _ in $(seq 50); do [[ -s $stand_in/opened ]] && break; sleep 0.1; done
@@ -155,6 +195,7 @@ start_window
 compare_with_reference "$wid" window-144dpi.png
 screenshot wine-window-144dpi.png
 echo "e2e_wine: 737 x 330 at 144 dpi"
+huge_box_fits 225 108
 close_window
 
 wine msiexec /x "$msi" /qn

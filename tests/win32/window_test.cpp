@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +35,10 @@ class Win32Window : public ::testing::Test {
     fpu::Initialise(fpu::kArithmeticMode);
     Notices notices{[](HWND, const std::wstring& text) { messages.push_back(Utf8(text)); },
                     [](HWND, const std::wstring& text) { errors.push_back(Utf8(text)); },
-                    [](HWND, const std::wstring& text) { announced.push_back(Utf8(text)); }};
+                    [](HWND, const std::wstring& text) { announced.push_back(Utf8(text)); },
+                    [](HWND control, const std::wstring& name, const std::wstring& description) {
+                      described[control] = {Utf8(name), Utf8(description)};
+                    }};
     window = new ConverterWindow(GetModuleHandleW(nullptr), notices);
     ShowWindow(window->Handle(), SW_SHOW);
     SetForegroundWindow(window->Handle());
@@ -77,6 +81,8 @@ class Win32Window : public ::testing::Test {
   static inline ConverterWindow* window = nullptr;
   static inline HWND firstFocus = nullptr;  // where the keyboard was once the window was shown
   static inline std::vector<std::string> messages, errors, announced;
+  // What screen readers are told to call each control, and say of it.
+  static inline std::map<HWND, std::pair<std::string, std::string>> described;
 };
 
 // The pixels of `area` of the window's client area as drawn, as RGB().
@@ -342,6 +348,46 @@ INSTANTIATE_TEST_SUITE_P(Names, SpeedButtons,
                                            Named{"SpeedButton4", "清除"}),
                          [](const auto& info) { return std::string(info.param.control); });
 
+// Each edit is given its own name and description for screen readers: the
+// labels before them would name two "Dbm:" and two "Dbw:".
+TEST_F(Win32Window, EachEditIsNamedAndDescribedApart) {
+  const std::map<HWND, std::pair<std::string, std::string>> want = {
+      {window->Control("Edt_M_MtoW"), {"Dbm 输入", "要换算为瓦特的 Dbm 数值"}},
+      {window->Control("Edt_W_MtoW"), {"Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特"}},
+      {window->Control("Edt_W_WtoM"), {"Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特"}},
+      {window->Control("Edt_M_WtoM"), {"Dbm 结果", "由瓦特换算得到的 Dbm 数值"}}};
+  EXPECT_EQ(described, want);
+}
+
+// The platform's annotation service takes the names where it is (wine's is
+// a stub that keeps nothing), and an edit is no worse off where it is not.
+TEST_F(Win32Window, ThePlatformsAnnotationTakesTheNames) {
+  HWND edit = window->Control("Edt_W_WtoM");
+  PlatformNotices().describe(edit, L"Dbw 输入", L"要换算为 Dbm 的功率，单位为瓦特");
+  PlatformNotices().describe(edit, L"Dbw 输入", L"要换算为 Dbm 的功率，单位为瓦特");
+  EXPECT_TRUE(IsWindow(edit));
+}
+
+// A paste is never cut: the edits take the most the platform allows, far
+// beyond a single-line edit's default of 30,000 characters.
+TEST_F(Win32Window, EditsTakeAPasteWhole) {
+  constexpr size_t kPasted = 40000;
+  for (const char* name : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) {
+    EXPECT_GE(SendMessageW(window->Control(name), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << name;
+  }
+  HWND edit = window->Control("Edt_W_WtoM");
+  const std::wstring pasted(kPasted, L'7');
+  ASSERT_TRUE(OpenClipboard(window->Handle()));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+  std::copy(pasted.c_str(), pasted.c_str() + pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(GetWindowTextLengthW(edit), int(kPasted));
+}
+
 // Screen readers name an edit by the label just before it; Tab goes through
 // the edits in their order and wraps around.
 TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
@@ -488,6 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, Colours,
 struct BoxRead {
   std::wstring caption, text;
   bool icon = false;
+  RECT frame{}, ok{};  // on the screen
 };
 
 BoxRead ReadBox(const std::function<void()>& show) {
@@ -501,6 +548,8 @@ BoxRead ReadBox(const std::function<void()>& show) {
     ASSERT_NE(box, nullptr);
     read.caption.resize(64);
     read.caption.resize(size_t(GetWindowTextW(box, read.caption.data(), int(read.caption.size()))));
+    GetWindowRect(box, &read.frame);
+    if (HWND ok = GetDlgItem(box, IDOK)) GetWindowRect(ok, &read.ok);
     EnumChildWindows(
         box,
         [](HWND child, LPARAM into) {
@@ -538,9 +587,49 @@ TEST_P(PlatformBoxes, ShowTheMessageCaptionedShortenedWhereHuge) {
   const Notices notices = win32::PlatformNotices();
   const BoxRead read = ReadBox([&] { (row.error ? notices.error : notices.message)(nullptr, row.text); });
   EXPECT_EQ(read.caption, L"Velmora");
-  EXPECT_EQ(read.text, row.shown);
+  // Broken into lines where a word is too wide, every character kept.
+  std::wstring joined = read.text;
+  joined.erase(std::remove(joined.begin(), joined.end(), L'\n'), joined.end());
+  EXPECT_EQ(joined, row.shown);
   EXPECT_EQ(read.icon, row.error);
+  // The whole box, its OK button too, lies on the screen.
+  RECT screen{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &screen, 0);
+  EXPECT_LE(read.frame.right - read.frame.left, screen.right - screen.left);
+  EXPECT_GT(read.ok.right, read.ok.left);
+  EXPECT_GE(read.ok.left, screen.left);
+  EXPECT_LE(read.ok.right, screen.right);
 }
+
+class BoxLines : public ::testing::TestWithParam<UINT> {};
+
+// At every density the shortened huge message is broken into lines at most
+// half the work area wide in the box's font (the box wraps between words
+// only, and one word of a thousand digits made it 5,843 pixels wide).
+TEST_P(BoxLines, FitHalfTheWorkArea) {
+  const UINT dpi = GetParam();
+  constexpr int kWorkWidth = 1024;
+  const std::wstring text = std::wstring(1000, L'7') + L" 不能为负数 " + std::wstring(100000, L'9');
+  const std::wstring shown = ShownInABox(text, dpi, kWorkWidth);
+  std::wstring joined = shown;
+  joined.erase(std::remove(joined.begin(), joined.end(), L'\n'), joined.end());
+  EXPECT_EQ(joined, ShownInABox(text, dpi, 1 << 30));
+  size_t lines = 0;
+  for (size_t start = 0; start <= shown.size(); ++lines) {
+    size_t end = std::min(shown.find(L'\n', start), shown.size());
+    for (size_t word = start; word < end;) {  // the box wraps at the spaces itself
+      const size_t space = std::min(shown.find(L' ', word), end);
+      EXPECT_LE(MessageFontWidth(std::wstring_view(shown).substr(word, space - word), dpi), kWorkWidth / 2)
+          << "line " << lines << " at " << dpi << " dpi";
+      word = space + 1;
+    }
+    start = end + 1;
+  }
+  EXPECT_GT(lines, 2u) << "at " << dpi << " dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BoxLines, ::testing::Values(96u, 144u),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, PlatformBoxes,
