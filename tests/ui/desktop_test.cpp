@@ -18,6 +18,7 @@
 #include "Convert.h"
 #include "readable_colour.h"
 #include "shell.h"
+#include "waits.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ class DesktopTest : public QObject {
     InitialiseShell();
     form = new Tfrm_Velmora;
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(QTest::qWaitForWindowExposed(form, kWindowWaitMs));
     Settle(form);
     ratio = form->devicePixelRatioF();
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());

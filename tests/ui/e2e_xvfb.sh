@@ -39,21 +39,29 @@ echo "ok: window $wid mapped, 491 x 220, fixed size"
 read_field() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
   xdotool key Home shift+End
-  sleep 0.3
   xclip -o -selection primary 2>/dev/null || true
 }
+# Waits, for a while, until the field at X Y reads WANT (with --length, holds
+# WANT characters); fails with WHAT otherwise.
+expect_field() {  # [--length] X Y WANT WHAT
+  local length=0 got=""
+  if [[ $1 == --length ]]; then length=1; shift; fi
+  for _ in $(seq 50); do
+    got=$(read_field "$1" "$2")
+    if ((length)); then got=${#got}; fi
+    [[ $got == "$3" ]] && return 0
+    sleep 0.2
+  done
+  fail "$4 holds '$got'"
+}
 
-sleep 0.5
 xdotool mousemove --window "$wid" 140 72 click 1    # into the dBm input
 xdotool windowfocus --sync "$wid" || true
 xdotool type --delay 40 'a37'                        # "a" is filtered out
 xdotool mousemove --window "$wid" 184 156 click 1   # the convert button
-sleep 0.5
-dbm=$(read_field 140 72)
-watts=$(read_field 390 72)
-[[ $dbm == 37 ]] || fail "dBm input holds '$dbm'"
-[[ $watts == 5.01187233627272 ]] || fail "watt result holds '$watts'"
-echo "ok: typed 37, clicked convert, read $watts"
+expect_field 390 72 5.01187233627272 "the watt result"
+expect_field 140 72 37 "the dBm input"
+echo "ok: typed 37, clicked convert, read 5.01187233627272"
 
 # Ctrl+V from a real keyboard arrives as character 22 and is dropped.
 printf 'abc' | xclip -selection clipboard
@@ -61,9 +69,9 @@ xdotool mousemove --window "$wid" 140 112 click 1   # the watt input
 xdotool key ctrl+v
 xdotool type --delay 40 '2'
 xdotool mousemove --window "$wid" 260 112 click 1   # the lower arrow
-sleep 0.5
-[[ $(read_field 140 112) == 2 ]] || fail "Ctrl+V pasted into the watt input"
-[[ $(read_field 390 112) == 33.0102999566398 ]] || fail "dBm result after the lower arrow"
+expect_field 390 112 33.0102999566398 "the dBm result after the lower arrow"
+expect_field 140 112 2 "the watt input after Ctrl+V and 2"
+
 echo "ok: Ctrl+V dropped, lower arrow converted 2 W"
 
 # A megabyte pasted with a real Shift+Insert stays whole in the field (read
@@ -72,16 +80,15 @@ echo "ok: Ctrl+V dropped, lower arrow converted 2 W"
 { head -c 999999 /dev/zero | tr '\0' 1; printf -- -; } | xclip -selection clipboard
 xdotool mousemove --window "$wid" 140 72 click 1    # the dBm input
 xdotool key Home shift+End Delete shift+Insert
-pasted=$(read_field 140 72 | wc -c)
-[[ $pasted == 1000000 ]] || fail "after a 1 MB paste the dBm input holds $pasted characters"
+expect_field --length 140 72 1000000 "after a 1 MB paste the dBm input"
 xdotool key ctrl+Return
 windows() { xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | wc -l; }
-for _ in $(seq 100); do [[ $(windows) -ge 2 ]] && break; sleep 0.05; done
+for _ in $(seq 600); do [[ $(windows) -ge 2 ]] && break; sleep 0.05; done
 [[ $(windows) -ge 2 ]] || fail "no error box after converting the pasted megabyte"
 xdotool key Return
-for _ in $(seq 100); do [[ $(windows) -le 1 ]] && break; sleep 0.05; done
+for _ in $(seq 600); do [[ $(windows) -le 1 ]] && break; sleep 0.05; done
 [[ $(windows) -le 1 ]] || fail "the error box stayed after Return"
-[[ $(read_field 140 72 | wc -c) == 1000000 ]] || fail "the pasted megabyte changed after the box"
+expect_field --length 140 72 1000000 "after the box the dBm input"
 echo "ok: a 1 MB paste kept whole, converted to the error box, dismissed"
 
 # Under a decimal-comma locale (compiled here into a private folder) a
@@ -92,14 +99,12 @@ locales=$(mktemp -d)
 if localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1 ||
    [[ -f $locales/de_DE.UTF-8/LC_NUMERIC ]]; then
   LOCPATH=$locales start_velmora_window "$velmora" de_DE.UTF-8 || fail "no window under de_DE"
-  sleep 0.5
   xdotool mousemove --window "$wid" 140 72 click 1
   xdotool windowfocus --sync "$wid" || true
   xdotool type --delay 40 '37,3'
   xdotool mousemove --window "$wid" 184 156 click 1
-  sleep 0.5
-  [[ $(read_field 140 72) == 37,3 ]] || fail "de_DE: the dBm input holds '$(read_field 140 72)'"
-  [[ $(read_field 390 72) == 5,37031796370252 ]] || fail "de_DE: the watt result holds '$(read_field 390 72)'"
+  expect_field 390 72 5,37031796370252 "de_DE: the watt result"
+  expect_field 140 72 37,3 "de_DE: the dBm input"
   echo "ok: de_DE: typed 37,3, read 5,37031796370252"
 else
   echo "skipped: de_DE (localedef or the locale source is missing)"

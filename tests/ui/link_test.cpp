@@ -7,6 +7,7 @@
 
 #include "Convert.h"
 #include "shell.h"
+#include "waits.h"
 
 // Receives the URLs the window hands to the desktop; launches nothing.
 class UrlCatcher : public QObject {
@@ -41,7 +42,7 @@ class LinkTest : public QObject {
     form = new Tfrm_Velmora;
     form->show();
     form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, kWindowWaitMs));
   }
   void cleanupTestCase() {
     QDesktopServices::unsetUrlHandler("http");

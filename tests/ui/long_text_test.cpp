@@ -13,6 +13,7 @@
 
 #include "edit_menu.h"
 #include "plain_edit.h"
+#include "waits.h"
 
 class LongTextTest : public QObject {
   Q_OBJECT
@@ -30,7 +31,7 @@ class LongTextTest : public QObject {
     window.resize(169, 35);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kWindowWaitMs));
   }
   void init() {
     field->setText(QString());

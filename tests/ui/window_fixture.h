@@ -31,6 +31,7 @@
 #include "number_text.h"
 #include "readable_colour.h"
 #include "shell.h"
+#include "waits.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class WindowFixture : public QObject {
     form = new Tfrm_Velmora;
     form->show();
     form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, kWindowWaitMs));
   }
   void CloseWindow() { delete form; }
   void Reset() {
