@@ -3,8 +3,8 @@
 // Read through extended.h.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "extended_bits.h"
 #include "fpu.h"
@@ -34,13 +34,26 @@ constexpr Value FromInt(int64_t i) {
   if (i < 0) v.signExponent |= kExtendedSignBit;
   return v;
 }
-inline Value FromDouble(double d) { return Kept(soft::FromDouble(std::bit_cast<uint64_t>(d))); }
+// A double's bits and back, copied rather than cast: every standard library
+// the core is built with has memcpy (not all have std::bit_cast).
+inline uint64_t BitsOfDouble(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+inline double DoubleOfBits(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+inline Value FromDouble(double d) { return Kept(soft::FromDouble(BitsOfDouble(d))); }
 
 inline double ToDouble(const Value& v) {
   const soft::DoubleResult r = soft::ToDouble(v);
   KeepFlags(r.flags);
   fpu::Check(r.flags);
-  return std::bit_cast<double>(r.value);
+  return DoubleOfBits(r.value);
 }
 
 inline Value Add(const Value& a, const Value& b) { return Kept(soft::Add(a, b)); }

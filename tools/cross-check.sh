@@ -3,13 +3,16 @@
 # machine, runs the tests there, and checks that the tool writes the same
 # bytes as on this machine:
 #   tools/cross-check.sh TARGET [--install | --prepare]
-# TARGET is aarch64, i386 or windows. --install only installs the packages;
-# --prepare installs them and builds the libraries the target needs (for
-# Windows, GoogleTest), so that CI can build those while other work waits.
+# TARGET is aarch64, i386, windows or wasm. --install only installs the
+# packages; --prepare installs them and builds the libraries the target needs
+# (for Windows and wasm, GoogleTest), so that CI can build those while other
+# work waits.
 # Output in build-TARGET/ (the tool at build-TARGET/cli/velmora-convert, .exe
 # for Windows; for Windows also the window, build-windows/win32/velmora.exe,
 # and its installer, build-windows/velmora-VERSION-x64.msi, both tried under
-# wine). aarch64 runs under qemu-user, Windows under wine, i386 on this
+# wine; for wasm the tool is build-wasm/cli/velmora-convert.js with its .wasm,
+# run under node, and compared with the native software backend,
+# build-core-soft). aarch64 runs under qemu-user, Windows under wine, i386 on this
 # machine itself where its kernel runs 32-bit programs and under qemu-user
 # where it does not. What is missing comes from Debian: the cross toolchains
 # and foreign-architecture libraries as packages; for Windows, GoogleTest is
@@ -24,8 +27,8 @@ root=$PWD
 target=${1:-}
 stage=${2:-all}
 case "$target" in
-  aarch64 | i386 | windows) ;;
-  *) echo "usage: tools/cross-check.sh aarch64|i386|windows [--install | --prepare]" >&2; exit 64 ;;
+  aarch64 | i386 | windows | wasm) ;;
+  *) echo "usage: tools/cross-check.sh aarch64|i386|windows|wasm [--install | --prepare]" >&2; exit 64 ;;
 esac
 case "$stage" in
   all | --install | --prepare) ;;
@@ -35,14 +38,16 @@ build=$root/build-$target
 native=$root/build-core
 filter=()
 
-# BUILD: GoogleTest for Windows in BUILD/deps/prefix, once.
-windows_dependencies() {
-  local deps=$1/deps
+# BUILD TARGET [SETTING...]: GoogleTest for the target (Windows, wasm) in
+# BUILD/deps/prefix, once.
+target_dependencies() {
+  local deps=$1/deps target=$2
   local prefix=$deps/prefix
+  shift 2
   if [[ ! -f $deps/googletest.done ]]; then
     cmake -S /usr/src/googletest -B "$deps/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/windows.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -DBUILD_GMOCK=OFF >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/$target.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -DBUILD_GMOCK=OFF "$@" >/dev/null
     cmake --build "$deps/googletest"
     cmake --install "$deps/googletest" >/dev/null
     touch "$deps/googletest.done"
@@ -75,15 +80,28 @@ case "$target" in
     if [[ $stage == --install ]]; then exit 0; fi
     mkdir -p "$build"
     export WINEPREFIX=$build/wine WINEDEBUG=-all
-    windows_dependencies "$build"
+    target_dependencies "$build" windows
     tool=$build/cli/velmora-convert.exe
     run=(wine)
+    ;;
+  wasm)
+    if [[ $stage == --install ]]; then exit 0; fi
+    # emscripten's tools find their node modules (acorn) among Debian's.
+    export NODE_PATH=/usr/share/nodejs
+    target_dependencies "$build" wasm -Dgtest_disable_pthreads=ON
+    tool=$build/cli/velmora-convert.js
+    run=(node)
+    # The comparisons are with the same backend on this machine.
+    native=$root/build-core-soft
     ;;
 esac
 if [[ $stage != all ]]; then exit 0; fi
 
-echo "== native x86-64 core (no Qt) in build-core"
-cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON >/dev/null
+echo "== native x86-64 core (no Qt) in $(basename "$native")"
+native_options=()
+if [[ $target == wasm ]]; then native_options=(-DVELMORA_SOFT_EXTENDED=ON); fi
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON \
+  "${native_options[@]}" >/dev/null
 cmake --build "$native"
 
 target_options=()
@@ -96,6 +114,11 @@ if [[ $target == windows ]]; then
   target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels" -DVELMORA_BUILD_BENCH=ON
     -DVELMORA_TEST_REFERENCE=OFF)
 fi
+if [[ $target == wasm ]]; then
+  # No MPFR for the target (its steps are compared with this machine's); no
+  # stack protector (the target's libc has none to link).
+  target_options=(-DVELMORA_TEST_REFERENCE=OFF -DVELMORA_HARDEN=OFF)
+fi
 
 echo "== $target in build-$target"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WINDOW=OFF -DVELMORA_BUILD_TESTS=ON \
@@ -105,10 +128,13 @@ cmake --build "$build"
 # The programs carry and load no multi-precision library (the tests alone use MPFR).
 suffix=""
 if [[ $target == windows ]]; then suffix=.exe; fi
+if [[ $target == wasm ]]; then suffix=.js; fi
 programs=("$build/cli/velmora-convert$suffix")
 if [[ $target == windows ]]; then programs+=("$build/win32/velmora.exe"); fi
-tools/check-no-multiprecision.sh "$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")" \
-  "$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt")" "${programs[@]}"
+if [[ $target != wasm ]]; then  # a module imports no shared library at all
+  tools/check-no-multiprecision.sh "$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")" \
+    "$(sed -n 's/^CMAKE_NM:FILEPATH=//p' "$build/CMakeCache.txt")" "${programs[@]}"
+fi
 
 declare -A times
 # KEY COMMAND...: runs a test program whole and keeps its seconds under KEY.
@@ -121,7 +147,7 @@ run_timed() {
   times[$key]=$(echo "$end - $start" | bc)
 }
 suites=(velmora_core_tests velmora_elementary_tests)
-if [[ $target == windows ]]; then suites=(velmora_core_tests); fi
+if [[ $target == windows || $target == wasm ]]; then suites=(velmora_core_tests); fi
 for tests in "${suites[@]}"; do
   echo "-- $tests: $target"
   # The sweeps of the elementary steps run whole natively (in CI on both
