@@ -1,0 +1,242 @@
+// The page's view of the window's description and of the conversion command,
+// for page.js: the description, the key filter, a conversion's steps in
+// order, the box rule, the glyphs' coverage and the logo's picture for a
+// density, each
+// through one function of the module. Texts cross as UTF-8, answers as JSON.
+#include <emscripten/bind.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "box_text.h"
+#include "conversion_command.h"
+#include "embedded_image.h"
+#include "form.h"
+#include "fpu.h"
+#include "glyph_shapes.h"
+
+namespace {
+
+using velmora::FieldId;
+namespace form = velmora::form;
+
+// JSON written by hand: the module stays small (a JSON library was most of it).
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// An object of the members given, each a key and its JSON text.
+std::string Object(std::initializer_list<std::pair<const char*, std::string>> members) {
+  std::string out = "{";
+  for (const auto& [key, value] : members) {
+    if (out.size() > 1) out += ",";
+    out += Quoted(key) + ":" + value;
+  }
+  return out + "}";
+}
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (const std::string& item : items) {
+    if (out.size() > 1) out += ",";
+    out += item;
+  }
+  return out + "]";
+}
+
+std::string Number(int n) { return std::to_string(n); }
+
+const char* EditOf(FieldId field) {
+  switch (field) {
+    case FieldId::DbmInput: return "Edt_M_MtoW";
+    case FieldId::WattResult: return "Edt_W_MtoW";
+    case FieldId::WattInput: return "Edt_W_WtoM";
+    case FieldId::DbmResult: return "Edt_M_WtoM";
+  }
+  return "Edt_M_MtoW";
+}
+
+std::string FontOf(const form::Font& font) {
+  const char* face = font.face == form::Face::Serif ? "serif" : font.face == form::Face::SansSerif ? "sans" : "sans-cjk";
+  return Object({{"face", Quoted(face)}, {"pixels", Number(font.pixels)}});
+}
+
+std::string RgbOf(form::Rgb rgb) { return Array({Number(rgb.red), Number(rgb.green), Number(rgb.blue)}); }
+
+// Every control with what the page needs of it, and the window's constants.
+std::string Description() {
+  std::vector<std::string> controls;
+  const char* kinds[] = {"speed-button", "label", "edit", "link", "picture"};
+  for (const form::Control& c : form::Controls()) {
+    const auto [left, top, width, height] = c.rect;
+    controls.push_back(Object({{"kind", Quoted(kinds[int(c.kind)])},
+                               {"name", Quoted(c.name)},
+                               {"rect", Array({Number(left), Number(top), Number(width), Number(height)})},
+                               {"caption", Quoted(form::CaptionOf(c))},
+                               {"font", FontOf(c.font.value_or(form::kWindowFont))},
+                               {"tabOrder", Number(c.tabOrder)},
+                               {"accessibleName", Quoted(form::AccessibleName(c))},
+                               {"accessibleDescription", Quoted(form::AccessibleDescription(c))},
+                               {"labels", Quoted(c.labels)},
+                               {"glyph", c.glyph ? Number(int(*c.glyph)) : "null"},
+                               {"glyphInk", c.glyph ? RgbOf(form::GlyphInk(*c.glyph)) : "null"}}));
+  }
+  return Object({{"title", Quoted(form::kTitle)},
+                 {"clientWidth", Number(form::kClientWidth)},
+                 {"clientHeight", Number(form::kClientHeight)},
+                 {"glyphPixels", Number(form::kGlyphPixels)},
+                 {"glyphCaptionGap", Number(form::kGlyphCaptionGap)},
+                 {"linkInk", RgbOf(form::kLinkInk)},
+                 {"linkMargin", Number(form::kLinkMargin)},
+                 {"siteAddress", Quoted(form::SiteAddress())},
+                 {"linkHint", Quoted(form::LinkHint())},
+                 {"hintPauseMs", Number(form::kHintPauseMs)},
+                 {"hintShowMs", Number(form::kHintShowMs)},
+                 {"controls", Array(controls)}});
+}
+
+// Whether the key filter lets `character` through while `separator` (a code
+// point) is the decimal separator.
+bool Accepts(int character, int separator) { return form::IsAcceptedCharacter(char32_t(character), char32_t(separator)); }
+
+// The fields as the page holds them; the run's writes and messages are kept
+// in their order, to be shown one box at a time as the window shows them.
+class PageFields : public velmora::ConversionView {
+ public:
+  explicit PageFields(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  std::string FieldText(FieldId field) override { return texts_[std::size_t(field)]; }
+  void SetFieldText(FieldId field, const std::string& text) override {
+    texts_[std::size_t(field)] = text;
+    steps_.push_back(Object({{"field", Quoted(EditOf(field))}, {"text", Quoted(text)}}));
+    for (form::Written& w : written_) {
+      if (w.field == EditOf(field)) {
+        w.text = text;
+        return;
+      }
+    }
+    written_.push_back({EditOf(field), text});
+  }
+  void ShowMessage(const std::string& text) override { steps_.push_back(Object({{"message", Quoted(text)}})); }
+  std::vector<std::string> steps_;
+  std::vector<form::Written> written_;
+
+ private:
+  std::vector<std::string> texts_;  // by FieldId
+};
+
+// One run of the conversion command over the four fields' texts with
+// `separator`: its steps in order, the error box's text or null, and what
+// screen readers are told.
+std::string Convert(const std::string& dbmInput, const std::string& wattResult, const std::string& wattInput,
+                    const std::string& dbmResult, const std::string& separator) {
+  PageFields fields({dbmInput, wattResult, wattInput, dbmResult});
+  const velmora::DecimalSeparator decimal = velmora::DecimalSeparator::FromSetting(separator);
+  const velmora::CommandOutcome outcome = velmora::RunGuarded([&] { velmora::RunConversion(fields, decimal); });
+  const bool failed = outcome.end == velmora::CommandOutcome::End::Failed;
+  return Object({{"steps", Array(fields.steps_)},
+                 {"error", failed ? Quoted(velmora::ErrorBoxText(outcome.message)) : "null"},
+                 {"news", Quoted(form::ConversionNews(fields.written_))}});
+}
+
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = utf8[i];
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    i += std::size_t(length);
+    if (c >= 0x10000) {
+      out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+      out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += char16_t(c);
+    }
+  }
+  return out;
+}
+
+std::string Utf8Of(const std::u16string& utf16) {
+  std::string out;
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char32_t c = utf16[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// What a box shows of `message`.
+std::string ShownMessage(const std::string& message) { return Utf8Of(form::ShownMessage(Utf16Of(message))); }
+
+// The glyph sampled at the centres of a square of `side` device pixels, row
+// by row: 1 where it covers the pixel.
+std::string GlyphCoverage(int glyph, int side) {
+  std::string covered(std::size_t(side) * std::size_t(side), '0');
+  const double unit = form::kGlyphSquare / side;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (form::GlyphCovers(form::Glyph(glyph), (x + 0.5) * unit, (y + 0.5) * unit)) covered[std::size_t(y * side + x)] = '1';
+    }
+  }
+  return covered;
+}
+
+// Which of the logo's pictures, made for the ratios `madeFor` (an array), is
+// drawn at `ratio` device pixels per pixel.
+int LogoFor(const emscripten::val& madeFor, double ratio) {
+  std::vector<EmbeddedImage> pictures;
+  const int count = madeFor["length"].as<int>();
+  for (int i = 0; i < count; ++i) pictures.push_back({madeFor[i].as<double>(), 0, 0, false, nullptr});
+  return int(&PictureForRatio(pictures, ratio) - pictures.data());
+}
+
+// The arithmetic's mode, once, before the first conversion.
+const bool kArithmeticReady = [] {
+  velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
+  return true;
+}();
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(velmora) {
+  emscripten::function("description", &Description);
+  emscripten::function("accepts", &Accepts);
+  emscripten::function("convert", &Convert);
+  emscripten::function("shownMessage", &ShownMessage);
+  emscripten::function("glyphCoverage", &GlyphCoverage);
+  emscripten::function("logoFor", &LogoFor);
+}

@@ -1,0 +1,324 @@
+// The window in the browser, built from the window's description (the
+// module's description()): every control at its place, the key filter, the
+// conversion command's steps shown one box at a time, what screen readers are
+// told. The rules are the module's; this script maps them onto the page.
+"use strict";
+
+(async () => {
+  const core = await VelmoraModule();
+  const form = JSON.parse(core.description());
+  const page = document.getElementById("window");
+  const news = document.getElementById("news");
+  const controls = new Map();  // name -> element
+  const edits = [];  // in tab order
+  let lastField = null;  // the edit the keyboard was in
+
+  // The decimal separator of the browser's language: one character, else ".".
+  const separatorOf = (language) => {
+    const part = new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === "decimal");
+    const text = part ? part.value : ".";
+    return [...text].length === 1 ? text : ".";
+  };
+  let separator = separatorOf(navigator.language);
+  window.addEventListener("languagechange", () => { separator = separatorOf(navigator.language); });
+
+  page.style.width = `${form.clientWidth}px`;
+  page.style.height = `${form.clientHeight}px`;
+  document.title = form.title;
+
+  const place = (element, control) => {
+    const [left, top, width, height] = control.rect;
+    Object.assign(element.style, { left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px` });
+    element.classList.add(control.font.face);
+    element.style.fontSize = `${control.font.pixels}px`;
+    element.dataset.control = control.name;
+  };
+  const describe = (element, control) => {
+    if (control.accessibleName) element.setAttribute("aria-label", control.accessibleName);
+    if (control.accessibleDescription) {
+      const said = document.createElement("span");
+      said.id = `${control.name}-description`;
+      said.className = "unseen";
+      said.textContent = control.accessibleDescription;
+      document.body.append(said);
+      element.setAttribute("aria-describedby", said.id);
+    }
+  };
+
+  // Pictures drawn in device pixels, again when the density changes.
+  const drawers = [];
+  const redraw = () => Promise.all(drawers.map((draw) => draw(window.devicePixelRatio || 1)));
+  const followDensity = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      redraw();
+      followDensity();
+    }, { once: true });
+  };
+
+  // The glyph sampled at the device pixels' centres, in its ink (the text's
+  // colour under forced colours).
+  const glyphCanvas = (control) => {
+    const canvas = document.createElement("canvas");
+    const side = form.glyphPixels;
+    canvas.style.width = canvas.style.height = `${side}px`;
+    canvas.setAttribute("aria-hidden", "true");
+    drawers.push((ratio) => {
+      const pixels = Math.round(side * ratio);
+      canvas.width = canvas.height = pixels;
+      const context = canvas.getContext("2d");
+      const covered = core.glyphCoverage(control.glyph, pixels);
+      const forced = matchMedia("(forced-colors: active)").matches;
+      context.fillStyle = forced ? getComputedStyle(page).color : `rgb(${control.glyphInk.join(",")})`;
+      for (let y = 0; y < pixels; ++y) {
+        for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x] === "1") context.fillRect(x, y, 1, 1);
+      }
+    });
+    return canvas;
+  };
+
+  // The logo: the picture made for the density, scaled smoothly where the
+  // ratio is not one it was made for.
+  const logoPictures = VELMORA_LOGOS.map((logo) => {
+    const image = new Image();
+    image.src = logo.src;
+    return { ...logo, image };
+  });
+  const logoRatios = logoPictures.map((logo) => logo.madeFor);
+  const logoCanvas = () => {
+    const canvas = document.createElement("canvas");
+    const natural = logoPictures[core.logoFor(logoRatios, 1)];
+    canvas.style.width = `${natural.width}px`;
+    canvas.style.height = `${natural.height}px`;
+    canvas.setAttribute("aria-hidden", "true");
+    drawers.push(async (ratio) => {
+      const picture = logoPictures[core.logoFor(logoRatios, ratio)];
+      await picture.image.decode();
+      canvas.width = Math.round(natural.width * ratio);
+      canvas.height = Math.round(natural.height * ratio);
+      const context = canvas.getContext("2d");
+      context.imageSmoothingQuality = "high";
+      context.drawImage(picture.image, 0, 0, canvas.width, canvas.height);
+    });
+    return canvas;
+  };
+
+  const siteUrl = `http://${form.siteAddress}/`;
+  const siteLink = (element) => {
+    element.href = siteUrl;
+    element.target = "_blank";
+    element.rel = "noopener noreferrer";
+    element.tabIndex = -1;
+    element.draggable = false;
+  };
+
+  // The link's hint: after the pointer has rested on it, for a while at most.
+  const hintFor = (element) => {
+    let timer = 0;
+    let hint = null;
+    const hide = () => {
+      clearTimeout(timer);
+      if (hint) hint.remove();
+      hint = null;
+    };
+    element.addEventListener("mouseenter", (event) => {
+      hide();
+      const at = { x: event.clientX, y: event.clientY };
+      timer = setTimeout(() => {
+        hint = document.createElement("div");
+        hint.className = "hint";
+        hint.setAttribute("role", "tooltip");
+        hint.textContent = form.linkHint;
+        hint.style.left = `${at.x}px`;
+        hint.style.top = `${at.y + 20}px`;
+        document.body.append(hint);
+        timer = setTimeout(hide, form.hintShowMs);
+      }, form.hintPauseMs);
+    });
+    element.addEventListener("mouseleave", hide);
+    element.addEventListener("mousedown", hide);
+  };
+
+  for (const control of form.controls) {
+    let element;
+    switch (control.kind) {
+      case "speed-button": {
+        element = document.createElement("button");
+        element.type = "button";
+        element.className = "speed";
+        element.tabIndex = -1;
+        const group = document.createElement("span");
+        group.style.display = "flex";
+        group.style.alignItems = "center";
+        group.style.gap = control.caption ? `${form.glyphCaptionGap}px` : "0";
+        group.append(glyphCanvas(control));
+        if (control.caption) {
+          const caption = document.createElement("span");
+          caption.textContent = control.caption;
+          group.append(caption);
+        }
+        element.append(group);
+        // The keyboard stays in its field.
+        element.addEventListener("mousedown", (event) => event.preventDefault());
+        break;
+      }
+      case "label":
+        element = document.createElement("label");
+        element.className = "label";
+        element.textContent = control.caption;
+        if (control.labels) element.htmlFor = control.labels;
+        break;
+      case "edit":
+        element = document.createElement("input");
+        element.type = "text";
+        element.className = "edit";
+        element.id = control.name;
+        element.spellcheck = false;
+        element.autocomplete = "off";
+        element.setAttribute("autocapitalize", "off");
+        edits[control.tabOrder] = element;
+        break;
+      case "link":
+        element = document.createElement("a");
+        element.className = "link";
+        element.textContent = control.caption;
+        siteLink(element);
+        element.style.padding = `${form.linkMargin}px 0 0 ${form.linkMargin}px`;
+        hintFor(element);
+        break;
+      case "picture":
+        element = document.createElement("a");
+        element.className = "picture";
+        siteLink(element);
+        element.append(logoCanvas());
+        break;
+    }
+    place(element, control);
+    describe(element, control);
+    if (control.kind === "label" && control.labels) element.removeAttribute("aria-label");
+    controls.set(control.name, element);
+    page.append(element);
+  }
+  await redraw();
+  followDensity();
+
+  // What screen readers are told after a conversion: a polite notice.
+  const announce = (text) => {
+    news.textContent = "";
+    requestAnimationFrame(() => { news.textContent = text; });
+  };
+
+  // A box: modal, captioned with the title, the message shortened where huge,
+  // the keyboard on OK; Return, Space or Escape closes it and the keyboard
+  // goes back to its field.
+  const box = (message, error) => new Promise((resolve) => {
+    const shade = document.createElement("div");
+    shade.className = "shade";
+    const dialog = document.createElement("div");
+    dialog.className = "box";
+    dialog.setAttribute("role", "alertdialog");
+    dialog.setAttribute("aria-modal", "true");
+    dialog.id = "box";
+    const caption = document.createElement("div");
+    caption.className = "caption";
+    caption.id = "box-caption";
+    caption.textContent = form.title;
+    const body = document.createElement("div");
+    body.className = "body";
+    if (error) {
+      const icon = document.createElement("span");
+      icon.className = "icon";
+      icon.textContent = "×";
+      icon.setAttribute("aria-hidden", "true");
+      body.append(icon);
+    }
+    const text = document.createElement("p");
+    text.className = "message";
+    text.id = "box-message";
+    text.textContent = core.shownMessage(message);
+    body.append(text);
+    const buttons = document.createElement("div");
+    buttons.className = "buttons";
+    const ok = document.createElement("button");
+    ok.type = "button";
+    ok.textContent = "OK";
+    buttons.append(ok);
+    dialog.append(caption, body, buttons);
+    dialog.setAttribute("aria-labelledby", caption.id);
+    dialog.setAttribute("aria-describedby", text.id);
+    shade.append(dialog);
+    page.inert = true;
+    document.body.append(shade);
+    const close = () => {
+      shade.remove();
+      page.inert = false;
+      if (lastField) lastField.focus();
+      resolve();
+    };
+    ok.addEventListener("click", close);
+    dialog.addEventListener("keydown", (event) => {
+      if (event.key === "Tab") event.preventDefault();  // the one button keeps the keyboard
+      if (event.key === "Escape") {
+        event.preventDefault();
+        close();
+      }
+    });
+    shade.addEventListener("mousedown", (event) => { if (event.target === shade) event.preventDefault(); });
+    ok.focus();
+  });
+
+  let running = false;
+  const convert = async () => {
+    if (running) return;
+    running = true;
+    try {
+      const field = (name) => controls.get(name).value;
+      const answer = JSON.parse(core.convert(field("Edt_M_MtoW"), field("Edt_W_MtoW"), field("Edt_W_WtoM"),
+                                             field("Edt_M_WtoM"), separator));
+      for (const step of answer.steps) {
+        if (step.field !== undefined) {
+          controls.get(step.field).value = step.text;
+        } else {
+          await box(step.message, false);
+        }
+      }
+      if (answer.error !== null) await box(answer.error, true);
+      if (answer.news) announce(answer.news);
+    } finally {
+      running = false;
+    }
+  };
+  const clear = () => { for (const edit of edits) edit.value = ""; };
+
+  for (const name of ["SpeedButton1", "SpeedButton2", "SpeedButton3"]) controls.get(name).addEventListener("click", convert);
+  controls.get("SpeedButton4").addEventListener("click", clear);
+
+  for (const edit of edits) {
+    edit.addEventListener("focus", () => { lastField = edit; });
+    edit.addEventListener("keydown", (event) => {
+      if (event.key === "Enter" && event.ctrlKey) {
+        event.preventDefault();
+        convert();
+        return;
+      }
+      // Enter and Escape do nothing; nor does any Ctrl+letter key (their
+      // control characters never reach a field), nor Ctrl+Backspace.
+      const letter = event.key.length === 1 && /[a-z]/i.test(event.key);
+      if (event.key === "Enter" || event.key === "Escape" ||
+          (event.ctrlKey && !event.altKey && (letter || event.key === "Backspace"))) {
+        event.preventDefault();
+      }
+    });
+    // Typed characters pass the key filter one by one; a paste or a drop
+    // takes any text, judged when converting.
+    edit.addEventListener("beforeinput", (event) => {
+      if (event.inputType !== "insertText" || event.data === null) return;
+      const accepted = [...event.data].filter((c) => core.accepts(c.codePointAt(0), separator.codePointAt(0))).join("");
+      if (accepted === event.data) return;
+      event.preventDefault();
+      if (accepted) edit.setRangeText(accepted, edit.selectionStart, edit.selectionEnd, "end");
+    });
+  }
+  edits[0].focus();
+  lastField = edits[0];
+  document.body.dataset.ready = "true";
+})();
