@@ -3,6 +3,7 @@
 #include "form.h"
 
 #include "box_text.h"
+#include "contrast.h"
 #include "embedded_image.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,55 @@ INSTANTIATE_TEST_SUITE_P(
                       Density{"OneAndAHalf", 1.5, 1.5}, Density{"OneAndThreeQuarters", 1.75, 2.0},
                       Density{"Two", 2.0, 2.0}, Density{"TwoAndAHalf", 2.5, 3.0}, Density{"Three", 3.0, 3.0},
                       Density{"ThreeAndAHalf", 3.5, 3.0}, Density{"Four", 4.0, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Contrast {
+  const char* name;
+  Rgb a, b;
+  double ratio;  // WCAG 2's own figures, to two places
+};
+
+class ContrastOf : public ::testing::TestWithParam<Contrast> {};
+
+TEST_P(ContrastOf, IsWcagsRatio) {
+  EXPECT_NEAR(ContrastRatio(GetParam().a, GetParam().b), GetParam().ratio, 0.005);
+  EXPECT_DOUBLE_EQ(ContrastRatio(GetParam().a, GetParam().b), ContrastRatio(GetParam().b, GetParam().a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ContrastOf,
+                         ::testing::Values(Contrast{"BlackOnWhite", {0, 0, 0}, {255, 255, 255}, 21.0},
+                                           Contrast{"Same", {120, 30, 200}, {120, 30, 200}, 1.0},
+                                           Contrast{"BlueOnWhite", {0, 0, 255}, {255, 255, 255}, 8.59},
+                                           Contrast{"GreyOnWhite", {118, 118, 118}, {255, 255, 255}, 4.54}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Ink {
+  const char* name;
+  Rgb wanted, ground;
+  double minimum;
+  bool kept;
+};
+
+class InkOn : public ::testing::TestWithParam<Ink> {};
+
+// A colour that already reads is kept; one that does not moves in lightness
+// only as far as it must: it reaches the threshold, one step less would not.
+TEST_P(InkOn, ReachesTheThresholdByTheLeastLightnessMove) {
+  const Ink& row = GetParam();
+  const Rgb ink = ReadableOn(row.wanted, row.ground, row.minimum);
+  const bool kept = ink.red == row.wanted.red && ink.green == row.wanted.green && ink.blue == row.wanted.blue;
+  EXPECT_EQ(kept, row.kept);
+  EXPECT_GE(ContrastRatio(ink, row.ground), row.minimum);
+  if (!row.kept) EXPECT_LT(ContrastRatio(ink, row.ground), row.minimum * 1.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, InkOn,
+    ::testing::Values(Ink{"LinkOnWhiteKept", kLinkInk, {255, 255, 255}, kTextContrast, true},
+                      Ink{"LinkOnBlackLightened", kLinkInk, {0, 0, 0}, kTextContrast, false},
+                      Ink{"LinkOnDarkGreyLightened", kLinkInk, {42, 42, 42}, kTextContrast, false},
+                      Ink{"NavyGlyphOnBlackLightened", {0, 0, 128}, {0, 0, 0}, kGraphicContrast, false},
+                      Ink{"YellowOnWhiteDarkened", {255, 255, 0}, {255, 255, 255}, kGraphicContrast, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Message {

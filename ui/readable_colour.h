@@ -1,14 +1,15 @@
-// Colours that stay readable on whatever ground the desktop's palette gives.
+// Colours that stay readable on whatever ground the desktop's palette gives:
+// the window's rule (form/contrast.h) on the toolkit's colours.
 #pragma once
 
 #include <QColor>
 
+#include "contrast.h"
+
 class QWidget;
 
-// WCAG 2 thresholds: normal text needs 4.5:1 against its ground, large text
-// and graphical objects (the glyphs) 3:1.
-constexpr double kTextContrast = 4.5;
-constexpr double kGraphicContrast = 3.0;
+using velmora::form::kGraphicContrast;
+using velmora::form::kTextContrast;
 
 // The WCAG 2 contrast ratio of two opaque colours, from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "box_text.h"
+#include "contrast.h"
 #include "conversion_command.h"
 #include "embedded_image.h"
 #include "form.h"
@@ -111,6 +112,8 @@ std::string Description() {
                  {"linkHint", Quoted(form::LinkHint())},
                  {"hintPauseMs", Number(form::kHintPauseMs)},
                  {"hintShowMs", Number(form::kHintShowMs)},
+                 {"textContrast", std::to_string(form::kTextContrast)},
+                 {"graphicContrast", std::to_string(form::kGraphicContrast)},
                  {"controls", Array(controls)}});
 }
 
@@ -215,6 +218,18 @@ std::string GlyphCoverage(int glyph, int side) {
   return covered;
 }
 
+// `wanted` as it reads on `ground` (both [red, green, blue]) with at least
+// `minimum` contrast: lighter on a dark ground, darker on a light one.
+emscripten::val ReadableOn(const emscripten::val& wanted, const emscripten::val& ground, double minimum) {
+  auto rgb = [](const emscripten::val& c) {
+    return form::Rgb{std::uint8_t(c[0].as<int>()), std::uint8_t(c[1].as<int>()), std::uint8_t(c[2].as<int>())};
+  };
+  const form::Rgb ink = form::ReadableOn(rgb(wanted), rgb(ground), minimum);
+  emscripten::val answer = emscripten::val::array();
+  answer.call<void>("push", int(ink.red), int(ink.green), int(ink.blue));
+  return answer;
+}
+
 // Which of the logo's pictures, made for the ratios `madeFor` (an array), is
 // drawn at `ratio` device pixels per pixel.
 int LogoFor(const emscripten::val& madeFor, double ratio) {
@@ -239,4 +254,5 @@ EMSCRIPTEN_BINDINGS(velmora) {
   emscripten::function("shownMessage", &ShownMessage);
   emscripten::function("glyphCoverage", &GlyphCoverage);
   emscripten::function("logoFor", &LogoFor);
+  emscripten::function("readableOn", &ReadableOn);
 }

@@ -7,6 +7,7 @@
 (async () => {
   const core = await VelmoraModule();
   const form = JSON.parse(core.description());
+  const main = document.getElementById("page");
   const page = document.getElementById("window");
   const news = document.getElementById("news");
   const controls = new Map();  // name -> element
@@ -40,9 +41,18 @@
       said.id = `${control.name}-description`;
       said.className = "unseen";
       said.textContent = control.accessibleDescription;
-      document.body.append(said);
+      main.append(said);
       element.setAttribute("aria-describedby", said.id);
     }
+  };
+
+  // The ground the controls are drawn on, as [red, green, blue].
+  const ground = () => getComputedStyle(page).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
+  // The link's blue, lighter where the ground is dark; the user's own link
+  // colour under forced colours.
+  const followGround = () => {
+    const ink = core.readableOn(form.linkInk, ground(), form.textContrast);
+    document.documentElement.style.setProperty("--link", `rgb(${ink.join(",")})`);
   };
 
   // Pictures drawn in device pixels, again when the density changes.
@@ -68,7 +78,8 @@
       const context = canvas.getContext("2d");
       const covered = core.glyphCoverage(control.glyph, pixels);
       const forced = matchMedia("(forced-colors: active)").matches;
-      context.fillStyle = forced ? getComputedStyle(page).color : `rgb(${control.glyphInk.join(",")})`;
+      context.fillStyle = forced ? getComputedStyle(page).color
+        : `rgb(${core.readableOn(control.glyphInk, ground(), form.graphicContrast).join(",")})`;
       for (let y = 0; y < pixels; ++y) {
         for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x] === "1") context.fillRect(x, y, 1, 1);
       }
@@ -198,8 +209,16 @@
     controls.set(control.name, element);
     page.append(element);
   }
+  followGround();
   await redraw();
   followDensity();
+  // A change of scheme or of forced colours changes the ground and the inks.
+  for (const query of ["(forced-colors: active)", "(prefers-color-scheme: dark)"]) {
+    matchMedia(query).addEventListener("change", () => {
+      followGround();
+      redraw();
+    });
+  }
 
   // What screen readers are told after a conversion: a polite notice.
   const announce = (text) => {
@@ -247,7 +266,7 @@
     dialog.setAttribute("aria-describedby", text.id);
     shade.append(dialog);
     page.inert = true;
-    document.body.append(shade);
+    main.append(shade);
     const close = () => {
       shade.remove();
       page.inert = false;
@@ -285,6 +304,8 @@
       if (answer.news) announce(answer.news);
     } finally {
       running = false;
+      // Runs counted, for whoever waits for one to end.
+      document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
     }
   };
   const clear = () => { for (const edit of edits) edit.value = ""; };
@@ -292,9 +313,15 @@
   for (const name of ["SpeedButton1", "SpeedButton2", "SpeedButton3"]) controls.get(name).addEventListener("click", convert);
   controls.get("SpeedButton4").addEventListener("click", clear);
 
-  for (const edit of edits) {
+  for (const [index, edit] of edits.entries()) {
     edit.addEventListener("focus", () => { lastField = edit; });
     edit.addEventListener("keydown", (event) => {
+      // Tab and Shift+Tab go round the four fields.
+      if (event.key === "Tab" && !event.ctrlKey && !event.altKey) {
+        event.preventDefault();
+        edits[(index + (event.shiftKey ? edits.length - 1 : 1)) % edits.length].focus();
+        return;
+      }
       if (event.key === "Enter" && event.ctrlKey) {
         event.preventDefault();
         convert();
