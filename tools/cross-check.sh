@@ -159,6 +159,15 @@ for tests in "${suites[@]}"; do
   VELMORA_ELEMENTARY_CASES=${VELMORA_ELEMENTARY_CASES:-2000} run_timed "${target}_$tests" "${run[@]}" "$build/tests/$tests$suffix" "${filter[@]}"
 done
 
+if [[ $target == wasm ]]; then
+  # The page in a real browser, with its test's packages from their lock file.
+  echo "-- the page in chromium"
+  if ! command -v npm >/dev/null; then tools/install-deps.sh --core cross-wasm-npm; fi
+  (cd web/test && npm ci --no-audit --no-fund)
+  node web/test/page_test.mjs "$build/web/velmora.html" web/test/reference
+  echo "the page: $(stat -c %s "$build/web/velmora.html") bytes, $(gzip -9c "$build/web/velmora.html" | wc -c) gzipped"
+fi
+
 if [[ $target == windows ]]; then
   # The window on Windows' own controls, under wine on a private display.
   # The prefix's wine server, started by the tests above without a display,
