@@ -59,4 +59,5 @@ bench/window_startup.sh
 bench/windows_startup.sh
 bench/window_long_text.sh
 bench/accessible_text.sh
+if [[ -f build-wasm/web/velmora.html ]]; then bench/page.sh; fi
 bench/window_soak.sh

@@ -210,7 +210,8 @@
     page.append(element);
   }
   followGround();
-  await redraw();
+  // Drawn while the fields already take keys.
+  const drawn = redraw();
   followDensity();
   // A change of scheme or of forced colours changes the ground and the inks.
   for (const query of ["(forced-colors: active)", "(prefers-color-scheme: dark)"]) {
@@ -347,5 +348,6 @@
   }
   edits[0].focus();
   lastField = edits[0];
+  await drawn;
   document.body.dataset.ready = "true";
 })();
