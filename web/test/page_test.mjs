@@ -231,8 +231,10 @@ const examples = [
   const shownAt = Date.now();
   await page.waitForSelector(".hint");
   check("the hint", await page.textContent(".hint"), `Go to ${site}`);
-  check("the hint waits", Date.now() - shownAt >= 450, true);
+  const hintAt = Date.now();
+  check("the hint waits", hintAt - shownAt >= 450, true);
   await page.waitForSelector(".hint", { state: "detached", timeout: 10000 });
+  check("the hint stays", Date.now() - hintAt >= 2400, true);
   requests.length = 0;
   const [tab] = await Promise.all([page.context().waitForEvent("page"), page.click("[data-control=lablogin]")]);
   await until(() => requests.length > 0, "the link's tab to ask for the site");
@@ -284,7 +286,9 @@ const examples = [
 // The layout at every density and scheme: every control's box is the
 // description's, to the pixel; the logo's canvas holds the density's
 // pixels; the window as drawn is the reference's.
-for (const [ratio, scheme] of [[1, "light"], [2, "light"], [1, "dark"], [2, "dark"], [1.5, "light"], [3, "light"]]) {
+// (A browser's zoom is its device pixel ratio: 50 % at ratio 1 is 0.5.)
+for (const [ratio, scheme] of [[1, "light"], [2, "light"], [1, "dark"], [2, "dark"], [0.5, "light"], [1.5, "light"],
+  [3, "light"]]) {
   const page = await open({ deviceScaleFactor: ratio, colorScheme: scheme });
   // The description from a module of its own, not from the page's work.
   const description = await page.evaluate(async () => JSON.parse((await VelmoraModule()).description()));
