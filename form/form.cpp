@@ -46,6 +46,16 @@ const Control& ControlNamed(std::string_view name) {
   return *found;
 }
 
+const Control& EditFor(FieldId field) {
+  switch (field) {
+    case FieldId::DbmInput: return ControlNamed("Edt_M_MtoW");
+    case FieldId::WattResult: return ControlNamed("Edt_W_MtoW");
+    case FieldId::WattInput: return ControlNamed("Edt_W_WtoM");
+    case FieldId::DbmResult: return ControlNamed("Edt_M_WtoM");
+  }
+  std::abort();  // not a field
+}
+
 std::string SiteAddress() { return VELMORA_SITE_ADDRESS; }
 
 std::string CaptionOf(const Control& control) {

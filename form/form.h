@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "conversion_command.h"
+
 namespace velmora::form {
 
 inline constexpr char kTitle[] = "Velmora";
@@ -75,6 +77,9 @@ struct Control {
 std::span<const Control> Controls();
 // The control named `name`; it must exist.
 const Control& ControlNamed(std::string_view name);
+
+// The edit that shows each of the conversion command's fields.
+const Control& EditFor(FieldId field);
 
 // The maker's site address, a bare host name (a build setting).
 std::string SiteAddress();

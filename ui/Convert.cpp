@@ -59,14 +59,9 @@ class WindowFields : public velmora::ConversionView {
 
  private:
   PlainEdit* Edit(FieldId field) const {
-    switch (field) {
-      case FieldId::DbmInput: return form_.Edt_M_MtoW;
-      case FieldId::WattResult: return form_.Edt_W_MtoW;
-      case FieldId::WattInput: return form_.Edt_W_WtoM;
-      case FieldId::DbmResult: return form_.Edt_M_WtoM;
-    }
-    return form_.Edt_M_MtoW;
+    return form_.findChild<PlainEdit*>(form::EditFor(field).name, Qt::FindDirectChildrenOnly);
   }
+
   Tfrm_Velmora& form_;
   std::array<std::optional<std::string>, 4> known_;  // by FieldId
   std::vector<FieldId> written_;

@@ -66,15 +66,7 @@ std::string Array(const std::vector<std::string>& items) {
 
 std::string Number(int n) { return std::to_string(n); }
 
-const char* EditOf(FieldId field) {
-  switch (field) {
-    case FieldId::DbmInput: return "Edt_M_MtoW";
-    case FieldId::WattResult: return "Edt_W_MtoW";
-    case FieldId::WattInput: return "Edt_W_WtoM";
-    case FieldId::DbmResult: return "Edt_M_WtoM";
-  }
-  return "Edt_M_MtoW";
-}
+const char* EditOf(FieldId field) { return form::EditFor(field).name; }
 
 std::string FontOf(const form::Font& font) {
   const char* face = font.face == form::Face::Serif ? "serif" : font.face == form::Face::SansSerif ? "sans" : "sans-cjk";

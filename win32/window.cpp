@@ -94,15 +94,8 @@ class EditFields : public ConversionView {
   const std::vector<form::Written>& Written() const { return written_; }
 
  private:
-  static const char* NameOf(FieldId field) {
-    switch (field) {
-      case FieldId::DbmInput: return "Edt_M_MtoW";
-      case FieldId::WattResult: return "Edt_W_MtoW";
-      case FieldId::WattInput: return "Edt_W_WtoM";
-      case FieldId::DbmResult: return "Edt_M_WtoM";
-    }
-    return "Edt_M_MtoW";
-  }
+  static const char* NameOf(FieldId field) { return form::EditFor(field).name; }
+
   const ConverterWindow& window_;
   const Notices& notices_;
   std::vector<form::Written> written_;

@@ -227,14 +227,27 @@ const examples = [
   // way back to the page; the link's hint comes after the pointer rests.
   check("the link", await page.evaluate(() => [...document.querySelectorAll("a")].map((a) => [a.href, a.target, a.rel])),
     [[`http://${site}/`, "_blank", "noopener noreferrer"], [`http://${site}/`, "_blank", "noopener noreferrer"]]);
+  // Timed in the page itself: when the pointer came, the hint was shown and
+  // it went.
+  await page.evaluate(() => {
+    window.hintTimes = {};
+    document.querySelector("[data-control=lablogin]").addEventListener("mouseenter", () => {
+      window.hintTimes.entered = performance.now();
+    });
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) if (node.className === "hint") window.hintTimes.shown = performance.now();
+        for (const node of change.removedNodes) if (node.className === "hint") window.hintTimes.gone = performance.now();
+      }
+    }).observe(document.body, { childList: true });
+  });
   await page.hover("[data-control=lablogin]");
-  const shownAt = Date.now();
   await page.waitForSelector(".hint");
   check("the hint", await page.textContent(".hint"), `Go to ${site}`);
-  const hintAt = Date.now();
-  check("the hint waits", hintAt - shownAt >= 450, true);
   await page.waitForSelector(".hint", { state: "detached", timeout: 10000 });
-  check("the hint stays", Date.now() - hintAt >= 2400, true);
+  const hint = await page.evaluate(() => window.hintTimes);
+  check("the hint after half a second", hint.shown - hint.entered >= 500, true);
+  check("the hint for two and a half seconds", hint.gone - hint.shown >= 2500, true);
   requests.length = 0;
   const [tab] = await Promise.all([page.context().waitForEvent("page"), page.click("[data-control=lablogin]")]);
   await until(() => requests.length > 0, "the link's tab to ask for the site");
