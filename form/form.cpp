@@ -9,30 +9,40 @@ namespace velmora::form {
 namespace {
 
 constexpr Control kControls[] = {
-    {Kind::SpeedButton, "SpeedButton1", {248, 63, 25, 19}, Caption::None, "", {}, Glyph::ArrowRight, -1,
-     "转换（上行箭头）", kConvertsDescription},
-    {Kind::SpeedButton, "SpeedButton2", {248, 103, 25, 19}, Caption::None, "", {}, Glyph::ArrowRight, -1,
-     "转换（下行箭头）", kConvertsDescription},
-    {Kind::Label, "Label1", {32, 64, 32, 16}, Caption::Text, "Dbm:", kUnitFont, {}, -1, "", "", "Edt_M_MtoW"},
-    {Kind::Label, "Label2", {32, 104, 30, 16}, Caption::Text, "Dbw:", kUnitFont, {}, -1, "", "", "Edt_W_WtoM"},
-    {Kind::Label, "Label3", {288, 104, 32, 16}, Caption::Text, "Dbm:", kUnitFont, {}, -1, "", "", "Edt_M_WtoM"},
-    {Kind::Label, "Label4", {288, 64, 30, 16}, Caption::Text, "Dbw:", kUnitFont, {}, -1, "", "", "Edt_W_MtoW"},
-    {Kind::SpeedButton, "SpeedButton3", {128, 144, 113, 25}, Caption::Text, "转换", {}, Glyph::Check, -1, "转换",
-     kConvertsDescription},
-    {Kind::SpeedButton, "SpeedButton4", {264, 144, 113, 25}, Caption::Text, "清除", {}, Glyph::CurvingBack, -1,
-     "清除", "清空全部四个数值框"},
-    {Kind::Link, "lablogin", {368, 195, 103, 19}, Caption::SiteAddress, "", kLinkFont},
-    {Kind::Picture, "Image1", {8, 8, 131, 45}, Caption::None, "", {}, {}, -1, "Velmora 标志"},
-    {Kind::Label, "Label5", {80, 199, 280, 13}, Caption::Text, "Velmora RF tools: power converters and meters"},
-    {Kind::Label, "Label6", {144, 31, 337, 13}, Caption::Text, "Velmora 射频工具：功率换算器与功率计"},
-    {Kind::Edit, "Edt_M_MtoW", {67, 63, 153, 19}, Caption::None, "", {}, {}, 0, "Dbm 输入",
-     "要换算为瓦特的 Dbm 数值"},
-    {Kind::Edit, "Edt_W_MtoW", {323, 63, 145, 19}, Caption::None, "", {}, {}, 1, "Dbw 结果",
-     "由 Dbm 换算得到的功率，单位为瓦特"},
-    {Kind::Edit, "Edt_W_WtoM", {67, 103, 153, 19}, Caption::None, "", {}, {}, 2, "Dbw 输入",
-     "要换算为 Dbm 的功率，单位为瓦特"},
-    {Kind::Edit, "Edt_M_WtoM", {323, 103, 145, 19}, Caption::None, "", {}, {}, 3, "Dbm 结果",
-     "由瓦特换算得到的 Dbm 数值"},
+    {.kind = Kind::SpeedButton, .name = "SpeedButton1", .rect = {248, 63, 25, 19}, .command = Command::Convert,
+     .glyph = Glyph::ArrowRight, .accessibleName = "转换（上行箭头）", .accessibleDescription = kConvertsDescription},
+    {.kind = Kind::SpeedButton, .name = "SpeedButton2", .rect = {248, 103, 25, 19}, .command = Command::Convert,
+     .glyph = Glyph::ArrowRight, .accessibleName = "转换（下行箭头）", .accessibleDescription = kConvertsDescription},
+    {.kind = Kind::Label, .name = "Label1", .rect = {32, 64, 32, 16}, .caption = Caption::Text, .text = "Dbm:",
+     .font = kUnitFont, .labels = "Edt_M_MtoW"},
+    {.kind = Kind::Label, .name = "Label2", .rect = {32, 104, 30, 16}, .caption = Caption::Text, .text = "Dbw:",
+     .font = kUnitFont, .labels = "Edt_W_WtoM"},
+    {.kind = Kind::Label, .name = "Label3", .rect = {288, 104, 32, 16}, .caption = Caption::Text, .text = "Dbm:",
+     .font = kUnitFont, .labels = "Edt_M_WtoM"},
+    {.kind = Kind::Label, .name = "Label4", .rect = {288, 64, 30, 16}, .caption = Caption::Text, .text = "Dbw:",
+     .font = kUnitFont, .labels = "Edt_W_MtoW"},
+    {.kind = Kind::SpeedButton, .name = "SpeedButton3", .rect = {128, 144, 113, 25}, .command = Command::Convert,
+     .caption = Caption::Text, .text = "转换", .glyph = Glyph::Check, .accessibleName = "转换",
+     .accessibleDescription = kConvertsDescription},
+    {.kind = Kind::SpeedButton, .name = "SpeedButton4", .rect = {264, 144, 113, 25}, .command = Command::Clear,
+     .caption = Caption::Text, .text = "清除", .glyph = Glyph::CurvingBack, .accessibleName = "清除",
+     .accessibleDescription = "清空全部四个数值框"},
+    {.kind = Kind::Link, .name = "lablogin", .rect = {368, 195, 103, 19}, .command = Command::OpenSite,
+     .caption = Caption::SiteAddress, .font = kLinkFont},
+    {.kind = Kind::Picture, .name = "Image1", .rect = {8, 8, 131, 45}, .command = Command::OpenSite,
+     .accessibleName = "Velmora 标志"},
+    {.kind = Kind::Label, .name = "Label5", .rect = {80, 199, 280, 13}, .caption = Caption::Text,
+     .text = "Velmora RF tools: power converters and meters"},
+    {.kind = Kind::Label, .name = "Label6", .rect = {144, 31, 337, 13}, .caption = Caption::Text,
+     .text = "Velmora 射频工具：功率换算器与功率计"},
+    {.kind = Kind::Edit, .name = "Edt_M_MtoW", .rect = {67, 63, 153, 19}, .tabOrder = 0, .accessibleName = "Dbm 输入",
+     .accessibleDescription = "要换算为瓦特的 Dbm 数值"},
+    {.kind = Kind::Edit, .name = "Edt_W_MtoW", .rect = {323, 63, 145, 19}, .tabOrder = 1, .accessibleName = "Dbw 结果",
+     .accessibleDescription = "由 Dbm 换算得到的功率，单位为瓦特"},
+    {.kind = Kind::Edit, .name = "Edt_W_WtoM", .rect = {67, 103, 153, 19}, .tabOrder = 2, .accessibleName = "Dbw 输入",
+     .accessibleDescription = "要换算为 Dbm 的功率，单位为瓦特"},
+    {.kind = Kind::Edit, .name = "Edt_M_WtoM", .rect = {323, 103, 145, 19}, .tabOrder = 3, .accessibleName = "Dbm 结果",
+     .accessibleDescription = "由瓦特换算得到的 Dbm 数值"},
 };
 
 }  // namespace
@@ -54,6 +64,22 @@ const Control& EditFor(FieldId field) {
     case FieldId::DbmResult: return ControlNamed("Edt_M_WtoM");
   }
   std::abort();  // not a field
+}
+
+std::vector<const Control*> EditsInTabOrder() {
+  std::vector<const Control*> edits;
+  for (const Control& c : kControls) {
+    if (c.kind == Kind::Edit) edits.push_back(&c);
+  }
+  std::sort(edits.begin(), edits.end(), [](const Control* a, const Control* b) { return a->tabOrder < b->tabOrder; });
+  return edits;
+}
+
+const Control& TheOne(Kind kind) {
+  const auto* found =
+      std::find_if(std::begin(kControls), std::end(kControls), [&](const Control& c) { return c.kind == kind; });
+  if (found == std::end(kControls)) std::abort();  // a kind the window has none of is a fault of the caller
+  return *found;
 }
 
 std::string SiteAddress() { return VELMORA_SITE_ADDRESS; }

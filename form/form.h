@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "conversion_command.h"
 
@@ -57,10 +58,15 @@ struct Rect {
   int left, top, width, height;
 };
 
+// What a click on a control runs: the conversion, the clear command, or the
+// maker's site handed to the desktop.
+enum class Command { None, Convert, Clear, OpenSite };
+
 struct Control {
   Kind kind;
   const char* name;
   Rect rect;
+  Command command = Command::None;
   Caption caption = Caption::None;
   const char* text = "";  // UTF-8, with Caption::Text
   std::optional<Font> font = std::nullopt;  // none: the window's font
@@ -77,6 +83,11 @@ struct Control {
 std::span<const Control> Controls();
 // The control named `name`; it must exist.
 const Control& ControlNamed(std::string_view name);
+// The edits in their tab order; the first takes the keyboard when the window
+// opens, and the clear command empties them all.
+std::vector<const Control*> EditsInTabOrder();
+// The one control of `kind` (the link, the logo).
+const Control& TheOne(Kind kind);
 
 // The edit that shows each of the conversion command's fields.
 const Control& EditFor(FieldId field);

@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmora::form {
 namespace {
@@ -54,6 +55,74 @@ TEST(Form, EachLabelIsNamedAsTheEditItLabels) {
   }
   EXPECT_EQ(names, (std::set<std::string>{"Dbm 输入", "Dbw 结果", "Dbw 输入", "Dbm 结果"}));
 }
+
+struct Shown {
+  const char* name;
+  std::string caption, accessibleName, accessibleDescription;
+  Command command;
+};
+
+class ControlShows : public ::testing::TestWithParam<Shown> {};
+
+// What each control shows, what screen readers call it and say of it, and
+// what a click on it runs.
+TEST_P(ControlShows, ItsCaptionNamesAndCommand) {
+  const Control& c = ControlNamed(GetParam().name);
+  EXPECT_EQ(CaptionOf(c), GetParam().caption);
+  EXPECT_EQ(AccessibleName(c), GetParam().accessibleName);
+  EXPECT_EQ(AccessibleDescription(c), GetParam().accessibleDescription);
+  EXPECT_EQ(c.command, GetParam().command);
+}
+
+const std::string kSite = SiteAddress();
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlShows,
+    ::testing::Values(
+        Shown{"SpeedButton1", "", "转换（上行箭头）", kConvertsDescription, Command::Convert},
+        Shown{"SpeedButton2", "", "转换（下行箭头）", kConvertsDescription, Command::Convert},
+        Shown{"SpeedButton3", "转换", "转换", kConvertsDescription, Command::Convert},
+        Shown{"SpeedButton4", "清除", "清除", "清空全部四个数值框", Command::Clear},
+        Shown{"Label1", "Dbm:", "Dbm 输入", "", Command::None}, Shown{"Label2", "Dbw:", "Dbw 输入", "", Command::None},
+        Shown{"Label3", "Dbm:", "Dbm 结果", "", Command::None}, Shown{"Label4", "Dbw:", "Dbw 结果", "", Command::None},
+        Shown{"lablogin", kSite, kSite, "在浏览器中打开 " + kSite, Command::OpenSite},
+        Shown{"Image1", "", "Velmora 标志", "在浏览器中打开 " + kSite, Command::OpenSite},
+        Shown{"Edt_M_MtoW", "", "Dbm 输入", "要换算为瓦特的 Dbm 数值", Command::None},
+        Shown{"Edt_W_MtoW", "", "Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特", Command::None},
+        Shown{"Edt_W_WtoM", "", "Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", Command::None},
+        Shown{"Edt_M_WtoM", "", "Dbm 结果", "由瓦特换算得到的 Dbm 数值", Command::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form, TheEditsInTabOrderShowTheFieldsInTheirOrder) {
+  std::vector<std::string> names;
+  for (const Control* c : EditsInTabOrder()) names.push_back(c->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}));
+  EXPECT_STREQ(EditFor(FieldId::DbmInput).name, "Edt_M_MtoW");
+  EXPECT_STREQ(EditFor(FieldId::WattResult).name, "Edt_W_MtoW");
+  EXPECT_STREQ(EditFor(FieldId::WattInput).name, "Edt_W_WtoM");
+  EXPECT_STREQ(EditFor(FieldId::DbmResult).name, "Edt_M_WtoM");
+  EXPECT_STREQ(TheOne(Kind::Link).name, "lablogin");
+  EXPECT_STREQ(TheOne(Kind::Picture).name, "Image1");
+}
+
+struct News {
+  const char* name;
+  std::vector<Written> written;
+  std::string said;
+};
+
+class ConversionNewsOf : public ::testing::TestWithParam<News> {};
+
+// Each field the run wrote, by its name with its text, in the run's order.
+TEST_P(ConversionNewsOf, NamesEachWrittenFieldWithItsText) { EXPECT_EQ(ConversionNews(GetParam().written), GetParam().said); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ConversionNewsOf,
+    ::testing::Values(News{"Nothing", {}, ""},
+                      News{"OneResult", {{"Edt_W_MtoW", "5.01187233627272"}}, "Dbw 结果 5.01187233627272"},
+                      News{"BothResults", {{"Edt_W_MtoW", "5.01187233627272"}, {"Edt_M_WtoM", "36.9897000433602"}},
+                           "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
+                      News{"TheClampedInput", {{"Edt_M_MtoW", "9999"}}, "Dbm 输入 9999"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form, SpeedButtonsAloneHaveGlyphs) {
   for (const Control& c : Controls()) EXPECT_EQ(c.glyph.has_value(), c.kind == Kind::SpeedButton) << c.name;
@@ -156,7 +225,9 @@ TEST_P(InkOn, ReachesTheThresholdByTheLeastLightnessMove) {
   const bool kept = ink.red == row.wanted.red && ink.green == row.wanted.green && ink.blue == row.wanted.blue;
   EXPECT_EQ(kept, row.kept);
   EXPECT_GE(ContrastRatio(ink, row.ground), row.minimum);
-  if (!row.kept) EXPECT_LT(ContrastRatio(ink, row.ground), row.minimum * 1.15);
+  if (!row.kept) {
+    EXPECT_LT(ContrastRatio(ink, row.ground), row.minimum * 1.15);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,32 +103,46 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   for (const form::Control& control : form::Controls()) {
     if (*control.labels) findChild<QLabel*>(control.name)->setBuddy(findChild<QWidget*>(control.labels));
   }
+  // The form's members, by their names.
   auto bind = [this](auto*& member, const char* name) {
     member = findChild<std::remove_reference_t<decltype(member)>>(name, Qt::FindDirectChildrenOnly);
   };
-  bind(SpeedButton1, "SpeedButton1");
-  bind(SpeedButton2, "SpeedButton2");
-  bind(Label1, "Label1");
-  bind(Label2, "Label2");
-  bind(Label3, "Label3");
-  bind(Label4, "Label4");
-  bind(SpeedButton3, "SpeedButton3");
-  bind(SpeedButton4, "SpeedButton4");
-  bind(lablogin, "lablogin");
-  bind(Image1, "Image1");
-  bind(Label5, "Label5");
-  bind(Label6, "Label6");
-  bind(Edt_M_MtoW, "Edt_M_MtoW");
-  bind(Edt_W_MtoW, "Edt_W_MtoW");
-  bind(Edt_W_WtoM, "Edt_W_WtoM");
-  bind(Edt_M_WtoM, "Edt_M_WtoM");
+#define VELMORA_BIND(member) bind(member, #member)
+  VELMORA_BIND(SpeedButton1);
+  VELMORA_BIND(SpeedButton2);
+  VELMORA_BIND(Label1);
+  VELMORA_BIND(Label2);
+  VELMORA_BIND(Label3);
+  VELMORA_BIND(Label4);
+  VELMORA_BIND(SpeedButton3);
+  VELMORA_BIND(SpeedButton4);
+  VELMORA_BIND(lablogin);
+  VELMORA_BIND(Image1);
+  VELMORA_BIND(Label5);
+  VELMORA_BIND(Label6);
+  VELMORA_BIND(Edt_M_MtoW);
+  VELMORA_BIND(Edt_W_MtoW);
+  VELMORA_BIND(Edt_W_WtoM);
+  VELMORA_BIND(Edt_M_WtoM);
+#undef VELMORA_BIND
 
-  for (SpeedButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-    connect(b, &QAbstractButton::clicked, this, [this, b] { SpeedButton3Click(b); });
-  }
-  connect(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
-  for (ClickableLabel* l : {static_cast<ClickableLabel*>(lablogin), static_cast<ClickableLabel*>(Image1)}) {
-    connect(l, &ClickableLabel::clicked, this, [this, l] { labloginClick(l); });
+  // Each control runs the command the description gives it.
+  for (const form::Control& control : form::Controls()) {
+    QObject* sender = findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
+    auto run = [this, sender, command = control.command] {
+      switch (command) {
+        case form::Command::Convert: SpeedButton3Click(sender); break;
+        case form::Command::Clear: SpeedButton4Click(sender); break;
+        case form::Command::OpenSite: labloginClick(sender); break;
+        case form::Command::None: break;
+      }
+    };
+    if (control.command == form::Command::None) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(sender)) {
+      connect(button, &QAbstractButton::clicked, this, run);
+    } else if (auto* label = qobject_cast<ClickableLabel*>(sender)) {
+      connect(label, &ClickableLabel::clicked, this, run);
+    }
   }
 
   // The keyboard's way to the conversion command, also while typing.
@@ -136,7 +150,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   auto* keypadEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
   connect(keypadEnter, &QShortcut::activated, SpeedButton3, &QAbstractButton::animateClick);
 
-  Edt_M_MtoW->setFocus(Qt::OtherFocusReason);
+  findChild<QWidget*>(form::EditsInTabOrder().front()->name)->setFocus(Qt::OtherFocusReason);
   KeepCentred(this, QGuiApplication::primaryScreen()->geometry());
 }
 
@@ -192,7 +206,7 @@ void Tfrm_Velmora::SpeedButton3Click(QObject*) {
 }
 
 void Tfrm_Velmora::SpeedButton4Click(QObject*) {
-  for (QLineEdit* e : {Edt_M_MtoW, Edt_W_MtoW, Edt_W_WtoM, Edt_M_WtoM}) e->setText(QString());
+  for (const form::Control* edit : form::EditsInTabOrder()) findChild<QLineEdit*>(edit->name)->setText(QString());
 }
 
 QString Tfrm_Velmora::SiteAddress() { return QString::fromStdString(form::SiteAddress()); }
@@ -230,8 +244,7 @@ bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
 }
 
 bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {
-  const bool isEdit = watched == Edt_M_MtoW || watched == Edt_W_MtoW || watched == Edt_W_WtoM ||
-                      watched == Edt_M_WtoM;
+  const bool isEdit = qobject_cast<PlainEdit*>(watched) && watched->parent() == this;
   if (isEdit && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
     return Edt_M_MtoWKeyPress(watched, event);
   }

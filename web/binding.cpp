@@ -79,10 +79,12 @@ std::string RgbOf(form::Rgb rgb) { return Array({Number(rgb.red), Number(rgb.gre
 std::string Description() {
   std::vector<std::string> controls;
   const char* kinds[] = {"speed-button", "label", "edit", "link", "picture"};
+  const char* commands[] = {"none", "convert", "clear", "open-site"};
   for (const form::Control& c : form::Controls()) {
     const auto [left, top, width, height] = c.rect;
     controls.push_back(Object({{"kind", Quoted(kinds[int(c.kind)])},
                                {"name", Quoted(c.name)},
+                               {"command", Quoted(commands[int(c.command)])},
                                {"rect", Array({Number(left), Number(top), Number(width), Number(height)})},
                                {"caption", Quoted(form::CaptionOf(c))},
                                {"font", FontOf(c.font.value_or(form::kWindowFont))},
@@ -92,6 +94,12 @@ std::string Description() {
                                {"labels", Quoted(c.labels)},
                                {"glyph", c.glyph ? Number(int(*c.glyph)) : "null"},
                                {"glyphInk", c.glyph ? RgbOf(form::GlyphInk(*c.glyph)) : "null"}}));
+  }
+  // The edits that show the conversion's fields, in the order convert()
+  // takes their texts.
+  std::vector<std::string> fields;
+  for (FieldId field : {FieldId::DbmInput, FieldId::WattResult, FieldId::WattInput, FieldId::DbmResult}) {
+    fields.push_back(Quoted(EditOf(field)));
   }
   return Object({{"title", Quoted(form::kTitle)},
                  {"clientWidth", Number(form::kClientWidth)},
@@ -106,7 +114,8 @@ std::string Description() {
                  {"hintShowMs", Number(form::kHintShowMs)},
                  {"textContrast", std::to_string(form::kTextContrast)},
                  {"graphicContrast", std::to_string(form::kGraphicContrast)},
-                 {"controls", Array(controls)}});
+                 {"controls", Array(controls)},
+                 {"fields", Array(fields)}});
 }
 
 // Whether the key filter lets `character` through while `separator` (a code

@@ -291,9 +291,8 @@
     if (running) return;
     running = true;
     try {
-      const field = (name) => controls.get(name).value;
-      const answer = JSON.parse(core.convert(field("Edt_M_MtoW"), field("Edt_W_MtoW"), field("Edt_W_WtoM"),
-                                             field("Edt_M_WtoM"), separator));
+      const texts = form.fields.map((name) => controls.get(name).value);
+      const answer = JSON.parse(core.convert(...texts, separator));
       for (const step of answer.steps) {
         if (step.field !== undefined) {
           controls.get(step.field).value = step.text;
@@ -311,8 +310,12 @@
   };
   const clear = () => { for (const edit of edits) edit.value = ""; };
 
-  for (const name of ["SpeedButton1", "SpeedButton2", "SpeedButton3"]) controls.get(name).addEventListener("click", convert);
-  controls.get("SpeedButton4").addEventListener("click", clear);
+  // Each control runs the command the description gives it (the link and
+  // the logo open the site as links do).
+  const commands = { convert, clear };
+  for (const control of form.controls) {
+    if (commands[control.command]) controls.get(control.name).addEventListener("click", commands[control.command]);
+  }
 
   for (const [index, edit] of edits.entries()) {
     edit.addEventListener("focus", () => { lastField = edit; });

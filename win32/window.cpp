@@ -442,7 +442,7 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Notices notices)
   const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
   const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
   SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  focus_ = Control("Edt_M_MtoW");
+  focus_ = Control(form::EditsInTabOrder().front()->name);
 }
 
 ConverterWindow::~ConverterWindow() {
@@ -546,7 +546,7 @@ void ConverterWindow::MakeHint() {
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = window_;
-  tool.uId = UINT_PTR(Control("lablogin"));
+  tool.uId = UINT_PTR(Control(form::TheOne(form::Kind::Link).name));
   tool.lpszText = hint.data();
   SendMessageW(hint_, TTM_ADDTOOLW, 0, LPARAM(&tool));
   SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_INITIAL, form::kHintPauseMs);
@@ -606,9 +606,7 @@ void ConverterWindow::SpeedButton3Click() {
 }
 
 void ConverterWindow::SpeedButton4Click() {
-  for (const char* name : {"Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"}) {
-    SetWindowTextW(Control(name), L"");
-  }
+  for (const form::Control* edit : form::EditsInTabOrder()) SetWindowTextW(Control(edit->name), L"");
 }
 
 void ConverterWindow::labloginClick() {
@@ -672,21 +670,22 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       const int index = LOWORD(w) - kFirstId;
       const auto controls = form::Controls();
       if (index < 0 || index >= int(controls.size())) return 0;  // IDOK, IDCANCEL: Enter and Escape do nothing
-      const std::string_view name = controls[size_t(index)].name;
+      // A click on a button, or on a picture or the link; each control runs
+      // the command the description gives it.
       const WORD code = HIWORD(w);
-      if (code == BN_CLICKED && (name == "SpeedButton1" || name == "SpeedButton2" || name == "SpeedButton3")) {
-        SpeedButton3Click();
-      } else if (code == BN_CLICKED && name == "SpeedButton4") {
-        SpeedButton4Click();
-      } else if (code == STN_CLICKED && (name == "lablogin" || name == "Image1")) {
-        labloginClick();
+      if (code != BN_CLICKED && code != STN_CLICKED) return 0;
+      switch (controls[size_t(index)].command) {
+        case form::Command::Convert: SpeedButton3Click(); break;
+        case form::Command::Clear: SpeedButton4Click(); break;
+        case form::Command::OpenSite: labloginClick(); break;
+        case form::Command::None: break;
       }
       return 0;
     }
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
-      if (item.hwndItem == Control("lablogin")) DrawLink(item);
-      if (item.hwndItem == Control("Image1")) DrawLogo(item);
+      if (item.hwndItem == Control(form::TheOne(form::Kind::Link).name)) DrawLink(item);
+      if (item.hwndItem == Control(form::TheOne(form::Kind::Picture).name)) DrawLogo(item);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
@@ -694,7 +693,7 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       SetTextColor(HDC(w), GetSysColor(COLOR_WINDOWTEXT));
       return LRESULT(GetSysColorBrush(COLOR_WINDOW));
     case WM_SETCURSOR:
-      if (HWND(w) == Control("lablogin")) {
+      if (HWND(w) == Control(form::TheOne(form::Kind::Link).name)) {
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       }
