@@ -113,7 +113,54 @@ std::string ConversionNews(std::span<const Written> written) {
   return news;
 }
 
+namespace {
+
+// The window's view of the fields, which notes each field the run wrote with
+// its last text, in the order it first wrote them.
+class Recorded : public ConversionView {
+ public:
+  explicit Recorded(ConversionView& view) : view_(view) {}
+  std::string FieldText(FieldId field) override { return view_.FieldText(field); }
+  void SetFieldText(FieldId field, const std::string& text) override {
+    view_.SetFieldText(field, text);
+    const char* name = EditFor(field).name;
+    const auto same = std::find_if(written_.begin(), written_.end(), [&](const form::Written& w) { return w.field == name; });
+    if (same == written_.end()) {
+      written_.push_back({name, text});
+    } else {
+      same->text = text;
+    }
+  }
+  void ShowMessage(const std::string& text) override { view_.ShowMessage(text); }
+  const std::vector<form::Written>& Wrote() const { return written_; }
+
+ private:
+  ConversionView& view_;
+  std::vector<form::Written> written_;
+};
+
+}  // namespace
+
+ConversionRun RunConversionCommand(ConversionView& view, const DecimalSeparator& separator) {
+  Recorded recorded(view);
+  const CommandOutcome outcome = RunGuarded([&] { RunConversion(recorded, separator); });
+  ConversionRun run;
+  if (outcome.end == CommandOutcome::End::Failed) run.errorBox = ErrorBoxText(outcome.message);
+  run.news = ConversionNews(recorded.Wrote());
+  return run;
+}
+
 std::string LinkHint() { return "Go to " + SiteAddress(); }
+
+char32_t SeparatorCharacter(const DecimalSeparator& separator) {
+  // One well-formed UTF-8 character.
+  const std::string_view text = separator.Text();
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length && i < text.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return c;
+}
 
 bool IsAcceptedCharacter(char32_t c, char32_t separator) {
   return c == 8 || c == U'-' || c == U'.' || c == separator || (c >= U'0' && c <= U'9');

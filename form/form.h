@@ -119,9 +119,19 @@ struct Written {
 };
 std::string ConversionNews(std::span<const Written> written);
 
+// One run of the conversion command on `view`, as every window runs it:
+// guarded (nothing escapes), with what it wrote recorded for screen readers.
+struct ConversionRun {
+  std::optional<std::string> errorBox;  // the error box's text, where the run failed
+  std::string news;                     // what screen readers are told afterwards (empty: nothing)
+};
+ConversionRun RunConversionCommand(ConversionView& view, const DecimalSeparator& separator);
+
 // The key filter: backspace, "-", "." and the digits pass, and so does
 // `separator`, the decimal separator in force, so that a decimal-comma locale
 // can type the numbers it reads and shows; every other character is dropped.
 bool IsAcceptedCharacter(char32_t c, char32_t separator);
+// The separator in force as the character the key filter lets through.
+char32_t SeparatorCharacter(const DecimalSeparator& separator);
 
 }  // namespace velmora::form

@@ -68,4 +68,21 @@ Rgb GlyphInk(Glyph glyph) {
   return {0, 0, 0};
 }
 
+std::vector<bool> GlyphPixels(Glyph glyph, int side) {
+  std::vector<bool> covered(std::size_t(side) * std::size_t(side));
+  const double unit = kGlyphSquare / side;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) covered[std::size_t(y) * std::size_t(side) + std::size_t(x)] = GlyphCovers(glyph, (x + 0.5) * unit, (y + 0.5) * unit);
+  }
+  return covered;
+}
+
+SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth,
+                                   int captionHeight, bool pressed) {
+  const int shift = pressed ? 1 : 0;
+  const int between = captionWidth ? gap : 0;
+  const int left = (width - (glyphSide + between + captionWidth)) / 2 + shift;
+  return {left, (height - glyphSide) / 2 + shift, left + glyphSide + between, (height - captionHeight) / 2 + shift};
+}
+
 }  // namespace velmora::form

@@ -5,9 +5,12 @@
 #include "box_text.h"
 #include "contrast.h"
 #include "embedded_image.h"
+#include "glyph_shapes.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +165,94 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
                                            Character{"CtrlV", 22, U'.', false},
                                            Character{"FullWidthDigit", U'\uFF11', U'.', false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Placed {
+  const char* name;
+  int width, height, glyph, gap, captionWidth, captionHeight;
+  bool pressed;
+  SpeedButtonPlaces at;
+};
+
+class SpeedButtonPlace : public ::testing::TestWithParam<Placed> {};
+
+// The glyph and the caption centred as one group, the press one pixel right
+// and down.
+TEST_P(SpeedButtonPlace, CentresTheGroup) {
+  const Placed& r = GetParam();
+  const SpeedButtonPlaces at = PlaceSpeedButton(r.width, r.height, r.glyph, r.gap, r.captionWidth, r.captionHeight, r.pressed);
+  EXPECT_EQ(std::vector<int>({at.glyphLeft, at.glyphTop, at.captionLeft, at.captionTop}),
+            std::vector<int>({r.at.glyphLeft, r.at.glyphTop, r.at.captionLeft, r.at.captionTop}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SpeedButtonPlace,
+    ::testing::Values(Placed{"ArrowAlone", 25, 19, 16, 4, 0, 0, false, {4, 1, 20, 9}},
+                      Placed{"ArrowPressed", 25, 19, 16, 4, 0, 0, true, {5, 2, 21, 10}},
+                      Placed{"GlyphAndCaption", 113, 25, 16, 4, 24, 13, false, {34, 4, 54, 6}},
+                      Placed{"GlyphAndCaptionPressed", 113, 25, 16, 4, 24, 13, true, {35, 5, 55, 7}},
+                      Placed{"AtTwiceTheDensity", 226, 50, 32, 8, 48, 26, false, {69, 9, 109, 12}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Separator {
+  const char* name;
+  const char* setting;
+  char32_t character;
+};
+
+class SeparatorOf : public ::testing::TestWithParam<Separator> {};
+
+TEST_P(SeparatorOf, IsTheCharacterTheKeyFilterPasses) {
+  EXPECT_EQ(SeparatorCharacter(DecimalSeparator::FromSetting(GetParam().setting)), GetParam().character);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SeparatorOf,
+                         ::testing::Values(Separator{"Point", ".", U'.'}, Separator{"Comma", ",", U','},
+                                           Separator{"ArabicDecimal", "\u066B", U'\u066B'},
+                                           Separator{"OutsideTheBmp", "\U0001D7CE", U'\U0001D7CE'},
+                                           Separator{"TwoCharactersGiveThePoint", ",,", U'.'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The fields as a test holds them.
+class HeldFields : public ConversionView {
+ public:
+  explicit HeldFields(std::array<std::string, 4> texts) : texts_(std::move(texts)) {}
+  std::string FieldText(FieldId field) override { return texts_[std::size_t(field)]; }
+  void SetFieldText(FieldId field, const std::string& text) override { texts_[std::size_t(field)] = text; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+
+ private:
+  std::array<std::string, 4> texts_;
+};
+
+struct CommandRun {
+  const char* name;
+  std::string dbm, watts;
+  std::optional<std::string> errorBox;
+  std::string news;
+};
+
+class ConversionCommandRun : public ::testing::TestWithParam<CommandRun> {};
+
+// A run as every window makes it: the error box's text where it failed, and
+// what screen readers hear of the fields it wrote.
+TEST_P(ConversionCommandRun, GivesTheErrorBoxAndTheNews) {
+  HeldFields fields({GetParam().dbm, "", GetParam().watts, ""});
+  const ConversionRun run = RunConversionCommand(fields, DecimalSeparator::Dot());
+  EXPECT_EQ(run.errorBox, GetParam().errorBox);
+  EXPECT_EQ(run.news, GetParam().news);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ConversionCommandRun,
+    ::testing::Values(CommandRun{"BothRows", "37", "5", std::nullopt,
+                                 "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
+                      CommandRun{"Clamped", "10000", "", std::nullopt, "Dbm 输入 9999"},
+                      CommandRun{"NothingToConvert", "", "", std::nullopt, ""},
+                      CommandRun{"AResultThenAFailure", "37", "0", "Floating point division by zero.",
+                                 "Dbw 结果 5.01187233627272"},
+                      CommandRun{"NotANumber", "-", "1", "'-' is not a valid floating point value.", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Density {
   const char* name;

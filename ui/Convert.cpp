@@ -44,14 +44,6 @@ class WindowFields : public velmora::ConversionView {
   void SetFieldText(FieldId field, const std::string& text) override {
     Edit(field)->setText(QString::fromStdString(text));
     known_[size_t(field)] = text;
-    if (std::find(written_.begin(), written_.end(), field) == written_.end()) written_.push_back(field);
-  }
-  // Screen readers hear each field the run wrote, by its name, with its
-  // value: the keyboard stays in the field it was in.
-  void AnnounceWritten() const {
-    std::vector<form::Written> written;
-    for (FieldId field : written_) written.push_back({Edit(field)->objectName().toStdString(), *known_[size_t(field)]});
-    if (!written.empty()) Announce(&form_, QString::fromStdString(form::ConversionNews(written)));
   }
   void ShowMessage(const std::string& text) override {
     ShowUserMessage(&form_, QString::fromStdString(text));
@@ -61,10 +53,8 @@ class WindowFields : public velmora::ConversionView {
   PlainEdit* Edit(FieldId field) const {
     return form_.findChild<PlainEdit*>(form::EditFor(field).name, Qt::FindDirectChildrenOnly);
   }
-
   Tfrm_Velmora& form_;
   std::array<std::optional<std::string>, 4> known_;  // by FieldId
-  std::vector<FieldId> written_;
 };
 
 }  // namespace
@@ -201,8 +191,10 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
 
 void Tfrm_Velmora::SpeedButton3Click(QObject*) {
   WindowFields fields(*this);
-  RunGuardedHandler(this, [&] { velmora::RunConversion(fields, separator_); });
-  fields.AnnounceWritten();
+  const form::ConversionRun run = form::RunConversionCommand(fields, separator_);
+  if (run.errorBox) ShowErrorBox(this, QString::fromStdString(*run.errorBox));
+  // The keyboard stays in its field; screen readers hear what the run wrote.
+  if (!run.news.empty()) Announce(this, QString::fromStdString(run.news));
 }
 
 void Tfrm_Velmora::SpeedButton4Click(QObject*) {
@@ -219,7 +211,7 @@ void Tfrm_Velmora::labloginClick(QObject*) {
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
   auto* edit = qobject_cast<PlainEdit*>(sender);
-  const char32_t separator = QString::fromUtf8(separator_.Text()).toUcs4().value(0, U'.');
+  const char32_t separator = form::SeparatorCharacter(separator_);
   if (event->type() == QEvent::InputMethod) {
     // Input-method commits pass character by character too.
     auto* im = static_cast<QInputMethodEvent*>(event);

@@ -2,7 +2,6 @@
 
 #include "glyph_shapes.h"
 
-
 QColor GlyphColour(Glyph glyph) {
   const velmora::form::Rgb ink = velmora::form::GlyphInk(glyph);
   return QColor(ink.red, ink.green, ink.blue);
@@ -11,11 +10,11 @@ QColor GlyphColour(Glyph glyph) {
 QImage DrawGlyph(Glyph glyph, int pixels, const QColor& ink) {
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  const double unit = velmora::form::kGlyphSquare / pixels;
   const QRgb colour = ink.rgba();
+  const std::vector<bool> covered = velmora::form::GlyphPixels(glyph, pixels);
   for (int j = 0; j < pixels; ++j) {
     for (int i = 0; i < pixels; ++i) {
-      if (velmora::form::GlyphCovers(glyph, (i + 0.5) * unit, (j + 0.5) * unit)) image.setPixel(i, j, colour);
+      if (covered[size_t(j) * size_t(pixels) + size_t(i)]) image.setPixel(i, j, colour);
     }
   }
   return image;

@@ -1,13 +1,9 @@
 // The application shell's services for the window: the error box, the user
-// message box, the guard around every event handler, news of a locale
-// change, and the application's set-up.
+// message box, news of a locale change, and the application's set-up.
 #pragma once
 
 #include <QString>
 #include <functional>
-#include <utility>
-
-#include "conversion_command.h"
 
 class QObject;
 class QRect;
@@ -32,17 +28,6 @@ int CaptionRoom(const QWidget& window);
 
 // The geometry of the screen `owner` is on, or of the primary screen.
 QRect ScreenOf(const QWidget* owner);
-
-// Runs an event handler of `owner`: the silent stop is dropped, any other
-// failure is shown in the error box, and the program goes on. No exception
-// ever reaches the toolkit's own frames.
-template <typename Handler>
-void RunGuardedHandler(QWidget* owner, Handler&& handler) {
-  const velmora::CommandOutcome outcome = velmora::RunGuarded(std::forward<Handler>(handler));
-  if (outcome.end == velmora::CommandOutcome::End::Failed) {
-    ShowErrorBox(owner, QString::fromStdString(velmora::ErrorBoxText(outcome.message)));
-  }
-}
 
 // Calls `changed` whenever the application hears that the locale has
 // changed, for as long as `owner` lives.

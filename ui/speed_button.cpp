@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "glyph_shapes.h"
 #include "readable_colour.h"
 
 namespace {
@@ -78,18 +79,14 @@ void SpeedButton::paintEvent(QPaintEvent*) {
   const QFontMetrics metrics(font());
   const int glyphWidth = glyph.isNull() ? 0 : kGlyphSize;
   const int captionWidth = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
-  const int gap = glyphWidth && captionWidth ? kSpacing : 0;
-  const int shift = pressed ? 1 : 0;
-  int x = (r.width() - (glyphWidth + gap + captionWidth)) / 2 + shift;
-  if (glyphWidth) {
-    p.drawImage(QRect(x, (r.height() - kGlyphSize) / 2 + shift, kGlyphSize, kGlyphSize), glyph);
-    x += glyphWidth + gap;
-  }
+  const int height = metrics.height();
+  const velmora::form::SpeedButtonPlaces at = velmora::form::PlaceSpeedButton(
+      r.width(), r.height(), glyphWidth, glyphWidth ? kSpacing : 0, captionWidth, height, pressed);
+  if (glyphWidth) p.drawImage(QRect(at.glyphLeft, at.glyphTop, kGlyphSize, kGlyphSize), glyph);
   if (captionWidth) {
     // The caption stands on the window's ground, in the colour made for it.
     p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    const int height = metrics.height();
-    p.drawText(QRect(x, (r.height() - height) / 2 + shift, captionWidth, height),
+    p.drawText(QRect(at.captionLeft, at.captionTop, captionWidth, height),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
   }
 }

@@ -118,9 +118,12 @@ std::string Description() {
                  {"fields", Array(fields)}});
 }
 
-// Whether the key filter lets `character` through while `separator` (a code
-// point) is the decimal separator.
-bool Accepts(int character, int separator) { return form::IsAcceptedCharacter(char32_t(character), char32_t(separator)); }
+// Whether the key filter lets `character` through while `separator` (the
+// page's setting, UTF-8) is the decimal separator.
+bool Accepts(int character, const std::string& separator) {
+  const velmora::DecimalSeparator decimal = velmora::DecimalSeparator::FromSetting(separator);
+  return form::IsAcceptedCharacter(char32_t(character), form::SeparatorCharacter(decimal));
+}
 
 // The fields as the page holds them; the run's writes and messages are kept
 // in their order, to be shown one box at a time as the window shows them.
@@ -131,17 +134,9 @@ class PageFields : public velmora::ConversionView {
   void SetFieldText(FieldId field, const std::string& text) override {
     texts_[std::size_t(field)] = text;
     steps_.push_back(Object({{"field", Quoted(EditOf(field))}, {"text", Quoted(text)}}));
-    for (form::Written& w : written_) {
-      if (w.field == EditOf(field)) {
-        w.text = text;
-        return;
-      }
-    }
-    written_.push_back({EditOf(field), text});
   }
   void ShowMessage(const std::string& text) override { steps_.push_back(Object({{"message", Quoted(text)}})); }
   std::vector<std::string> steps_;
-  std::vector<form::Written> written_;
 
  private:
   std::vector<std::string> texts_;  // by FieldId
@@ -154,11 +149,10 @@ std::string Convert(const std::string& dbmInput, const std::string& wattResult, 
                     const std::string& dbmResult, const std::string& separator) {
   PageFields fields({dbmInput, wattResult, wattInput, dbmResult});
   const velmora::DecimalSeparator decimal = velmora::DecimalSeparator::FromSetting(separator);
-  const velmora::CommandOutcome outcome = velmora::RunGuarded([&] { velmora::RunConversion(fields, decimal); });
-  const bool failed = outcome.end == velmora::CommandOutcome::End::Failed;
+  const form::ConversionRun run = form::RunConversionCommand(fields, decimal);
   return Object({{"steps", Array(fields.steps_)},
-                 {"error", failed ? Quoted(velmora::ErrorBoxText(outcome.message)) : "null"},
-                 {"news", Quoted(form::ConversionNews(fields.written_))}});
+                 {"error", run.errorBox ? Quoted(*run.errorBox) : "null"},
+                 {"news", Quoted(run.news)}});
 }
 
 std::u16string Utf16Of(const std::string& utf8) {
@@ -209,13 +203,8 @@ std::string ShownMessage(const std::string& message) { return Utf8Of(form::Shown
 // The glyph sampled at the centres of a square of `side` device pixels, row
 // by row: 1 where it covers the pixel.
 std::string GlyphCoverage(int glyph, int side) {
-  std::string covered(std::size_t(side) * std::size_t(side), '0');
-  const double unit = form::kGlyphSquare / side;
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      if (form::GlyphCovers(form::Glyph(glyph), (x + 0.5) * unit, (y + 0.5) * unit)) covered[std::size_t(y * side + x)] = '1';
-    }
-  }
+  std::string covered;
+  for (const bool c : form::GlyphPixels(form::Glyph(glyph), side)) covered += c ? '1' : '0';
   return covered;
 }
 

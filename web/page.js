@@ -343,7 +343,7 @@
     // takes any text, judged when converting.
     edit.addEventListener("beforeinput", (event) => {
       if (event.inputType !== "insertText" || event.data === null) return;
-      const accepted = [...event.data].filter((c) => core.accepts(c.codePointAt(0), separator.codePointAt(0))).join("");
+      const accepted = [...event.data].filter((c) => core.accepts(c.codePointAt(0), separator)).join("");
       if (accepted === event.data) return;
       event.preventDefault();
       if (accepted) edit.setRangeText(accepted, edit.selectionStart, edit.selectionEnd, "end");

@@ -75,30 +75,18 @@ std::wstring TextOf(HWND control) {
   return text;
 }
 
-// The four edits as the conversion command sees them; they keep what the
-// run wrote, for screen readers.
+// The four edits as the conversion command sees them.
 class EditFields : public ConversionView {
  public:
   EditFields(const ConverterWindow& window, const Notices& notices) : window_(window), notices_(notices) {}
-  std::string FieldText(FieldId field) override { return Utf8(TextOf(window_.Control(NameOf(field)))); }
-  void SetFieldText(FieldId field, const std::string& text) override {
-    SetWindowTextW(window_.Control(NameOf(field)), Wide(text).c_str());
-    const auto same = std::find_if(written_.begin(), written_.end(), [&](auto& w) { return w.field == NameOf(field); });
-    if (same == written_.end()) {
-      written_.push_back({NameOf(field), text});
-    } else {
-      same->text = text;
-    }
-  }
+  std::string FieldText(FieldId field) override { return Utf8(TextOf(Edit(field))); }
+  void SetFieldText(FieldId field, const std::string& text) override { SetWindowTextW(Edit(field), Wide(text).c_str()); }
   void ShowMessage(const std::string& text) override { notices_.message(window_.Handle(), Wide(text)); }
-  const std::vector<form::Written>& Written() const { return written_; }
 
  private:
-  static const char* NameOf(FieldId field) { return form::EditFor(field).name; }
-
+  HWND Edit(FieldId field) const { return window_.Control(form::EditFor(field).name); }
   const ConverterWindow& window_;
   const Notices& notices_;
-  std::vector<form::Written> written_;
 };
 
 // UI Automation's notification kinds and processing (Windows 10 1709 on):
@@ -189,8 +177,7 @@ LRESULT CALLBACK FilteredEdit(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_
   }
   if (message == WM_CHAR) {
     const auto* window = reinterpret_cast<const ConverterWindow*>(data);
-    const char32_t separator = char32_t(Wide(std::string(window->Separator().Text())).c_str()[0]);
-    if (!form::IsAcceptedCharacter(char32_t(w), separator ? separator : U'.')) return 0;
+    if (!form::IsAcceptedCharacter(char32_t(w), form::SeparatorCharacter(window->Separator()))) return 0;
   }
   return DefSubclassProc(edit, message, w, l);
 }
@@ -227,24 +214,19 @@ void PaintSpeedButton(HWND button, const SpeedButtonState& state) {
   SIZE text{0, 0};
   if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), int(caption.size()), &text);
   const int side = Scaled(form::kGlyphPixels, state.dpi);
-  const int gap = caption.empty() ? 0 : Scaled(form::kGlyphCaptionGap, state.dpi);
-  const int shift = state.pressed ? 1 : 0;
-  const int left = (area.right - (side + gap + text.cx)) / 2 + shift;
-  const int glyphTop = (area.bottom - side) / 2 + shift;
-  // The glyph sampled at the pixel centres, as at every density.
+  const form::SpeedButtonPlaces at = form::PlaceSpeedButton(
+      area.right, area.bottom, side, Scaled(form::kGlyphCaptionGap, state.dpi), text.cx, text.cy, state.pressed);
   const COLORREF ink = GlyphInk(state.glyph, state.highContrast);
-  const double unit = form::kGlyphSquare / side;
+  const std::vector<bool> covered = form::GlyphPixels(state.glyph, side);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
-      if (form::GlyphCovers(state.glyph, (x + 0.5) * unit, (y + 0.5) * unit)) {
-        SetPixelV(dc, left + x, glyphTop + y, ink);
-      }
+      if (covered[size_t(y) * size_t(side) + size_t(x)]) SetPixelV(dc, at.glyphLeft + x, at.glyphTop + y, ink);
     }
   }
   if (!caption.empty()) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    TextOutW(dc, left + side + gap, (area.bottom - text.cy) / 2 + shift, caption.c_str(), int(caption.size()));
+    TextOutW(dc, at.captionLeft, at.captionTop, caption.c_str(), int(caption.size()));
   }
   SelectObject(dc, oldFont);
   EndPaint(button, &paint);
@@ -599,10 +581,10 @@ bool ConverterWindow::TakeKey(MSG& message) {
 
 void ConverterWindow::SpeedButton3Click() {
   EditFields fields(*this, notices_);
-  const CommandOutcome outcome = RunGuarded([&] { RunConversion(fields, separator_); });
-  if (outcome.end == CommandOutcome::End::Failed) notices_.error(window_, Wide(ErrorBoxText(outcome.message)));
+  const form::ConversionRun run = form::RunConversionCommand(fields, separator_);
+  if (run.errorBox) notices_.error(window_, Wide(*run.errorBox));
   // The keyboard stays in its field; screen readers hear what the run wrote.
-  if (!fields.Written().empty()) notices_.announce(window_, Wide(form::ConversionNews(fields.Written())));
+  if (!run.news.empty()) notices_.announce(window_, Wide(run.news));
 }
 
 void ConverterWindow::SpeedButton4Click() {
