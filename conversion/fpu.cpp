@@ -7,9 +7,9 @@ void RaiseFault(uint16_t faults) {
   Initialise(Mode());
   if (faults & kInvalid) throw EInvalidOp("Invalid floating point operation");
   if (faults & kZeroDivide) throw EZeroDivide("Floating point division by zero");
-  if (faults & kOverflow) throw EOverflow("Floating point overflow");
-  if (faults & kUnderflow) throw EUnderflow("Floating point underflow");
-  throw EMathError("Floating point error");
+  // The arithmetic mode reports these three alone (underflow is masked in
+  // every mode the program sets), so the last is an overflow.
+  throw EOverflow("Floating point overflow");
 }
 
 }  // namespace velmora::fpu

@@ -178,7 +178,7 @@ if [[ $target == windows ]]; then
   xvfb-run -a -s "-screen 0 1024x768x24" wine "$build/tests/win32/velmora_win32_tests.exe" --gtest_brief=1
   window_bytes=$(stat -c %s "$build/win32/velmora.exe")
   echo "velmora.exe: $window_bytes bytes"
-  ((window_bytes < 2 * 1024 * 1024))
+  ((window_bytes < 1024 * 1024))  # under 1 MiB
   echo "-- the installer: install, upgrade, uninstall"
   version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   tests/win32/installer_test.sh "$build/velmora-$version-x64.msi" "$build/win32/msi" "$root/packaging/velmora.wxs" \

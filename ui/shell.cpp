@@ -22,9 +22,8 @@
 #include "accessibility.h"
 #include "box_text.h"
 #include "embedded_images.h"
-#include "extended.h"
 #include "fonts.h"
-#include "number_text.h"
+#include "fpu.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // fonts and colours, focus, the buttons through real clicks, and what screen
 // readers are given. Typing is tried in typing_test.cpp, the boxes in
 // box_test.cpp, the long-text field alone in long_text_test.cpp.
+#include "glyph_shapes.h"
 #include "window_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ class WindowTest : public WindowFixture {
   }
 
   void showingTheWindowLoadsNoImageDecoder() {
-    // The pictures are PNGs read with their format given: no image format
+    // The pictures are pixels built into the program: no image format
     // plugin is probed or loaded for them (each one costs start-up time and
     // memory, the SVG one a whole library more).
     (void)form->grab();
@@ -376,10 +377,21 @@ class WindowTest : public WindowFixture {
     // Glyph and caption move one pixel right and down.
     const QImage idleInside = idle.copy(2, 2, w - 4, h - 4);
     QCOMPARE(down.copy(3, 3, w - 4, h - 4), idleInside);
-    // The glyph's magenta ground is transparent.
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) QVERIFY(idle.pixel(x, y) != qRgb(255, 0, 255));
+    // Where the glyph does not cover its square, the button's ground shows.
+    const int side = velmora::form::kGlyphPixels;
+    const int captionWidth = QFontMetrics(b->font()).horizontalAdvance(b->text());
+    const velmora::form::SpeedButtonPlaces at = velmora::form::PlaceSpeedButton(
+        w, h, side, velmora::form::kGlyphCaptionGap, captionWidth, QFontMetrics(b->font()).height(), false);
+    const std::vector<bool> covered = velmora::form::GlyphPixels(velmora::form::Glyph::CurvingBack, side);
+    int uncovered = 0;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        if (covered[size_t(y * side + x)]) continue;
+        ++uncovered;
+        QCOMPARE(idle.pixel(at.glyphLeft + x, at.glyphTop + y), ground.rgb());
+      }
     }
+    QVERIFY(uncovered > 0);
   }
 
   void glyphAndCaptionAreCentredAsOneGroup() {
