@@ -7,38 +7,15 @@
 #endif
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <string>
 
 #include "form.h"
+#include "notices.h"
 #include "number_text.h"
+#include "utf16.h"
 
 namespace velmora::win32 {
-
-// What the window tells the user beside its fields: its boxes, what screen
-// readers call each edit, and after a conversion what they hear. The program
-// uses the platform's message boxes, annotations and notifications; a test
-// records the texts instead, so that no box blocks it.
-struct Notices {
-  std::function<void(HWND owner, const std::wstring& text)> message;    // the user message box
-  std::function<void(HWND owner, const std::wstring& text)> error;      // the error box
-  std::function<void(HWND window, const std::wstring& text)> announce;  // a notification for screen readers
-  // The name and description screen readers give `control`.
-  std::function<void(HWND control, const std::wstring& name, const std::wstring& description)> describe;
-};
-Notices PlatformNotices();
-// What the platform's box shows of `text` on a screen of `dpi` whose work
-// area is `workWidth` pixels wide: a huge message shortened in the middle,
-// as in every box of the window, and a word wider than half the work area
-// (in the box's font) broken into lines, since the box wraps between words
-// alone and would grow wider than the screen.
-std::wstring ShownInABox(const std::wstring& text, UINT dpi, int workWidth);
-// The width of `text` in the platform's message-box font at `dpi`.
-int MessageFontWidth(std::wstring_view text, UINT dpi);
-
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
 
 // Whether the user has a high-contrast scheme on.
 bool SystemHighContrast();
@@ -82,7 +59,6 @@ class ConverterWindow {
   void MakeHint();
   void SizeFrame();
   void DrawLink(const DRAWITEMSTRUCT& item);
-  void DrawLogo(const DRAWITEMSTRUCT& item);
   HFONT FontFor(const form::Font& font, bool underline = false);
 
   HINSTANCE instance_;
