@@ -150,7 +150,7 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
   switch (control.kind) {
     case form::Kind::SpeedButton: {
       auto* button = new SpeedButton(this);
-      button->setGlyph(*control.glyph);
+      button->SetGlyph(*control.glyph);
       button->setText(caption);
       made = button;
       break;

@@ -154,7 +154,7 @@ class PressableAccessible : public QAccessibleWidget {
   PressableAccessible(ClickableLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
   QStringList actionNames() const override { return {pressAction()}; }
   void doAction(const QString& action) override {
-    if (action == pressAction()) static_cast<ClickableLabel*>(widget())->click();
+    if (action == pressAction()) static_cast<ClickableLabel*>(widget())->Click();
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

@@ -48,7 +48,7 @@ LogoPicture::LogoPicture(std::span<const EmbeddedImage> pictures, QWidget* paren
   natural_ = QSize(natural.width, natural.height);
 }
 
-QImage LogoPicture::picture(qreal ratio) const {
+QImage LogoPicture::Picture(qreal ratio) const {
   if (ratio == cachedRatio_) return cached_;
   // Scaled smoothly where the ratio is not the one the picture was made for.
   QImage image = ImageOf(PictureForRatio(pictures_, ratio));
@@ -63,7 +63,7 @@ QImage LogoPicture::picture(qreal ratio) const {
 
 void LogoPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPointF(0, 0), picture(devicePixelRatioF()));
+  p.drawImage(QPointF(0, 0), Picture(devicePixelRatioF()));
 }
 
 LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
@@ -95,10 +95,10 @@ LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
   setCursor(Qt::PointingHandCursor);
   pause_.setSingleShot(true);
   pause_.setInterval(velmora::form::kHintPauseMs);
-  connect(&pause_, &QTimer::timeout, this, &LinkLabel::showHint);
+  connect(&pause_, &QTimer::timeout, this, &LinkLabel::ShowHint);
   shown_.setSingleShot(true);
   shown_.setInterval(velmora::form::kHintShowMs);
-  connect(&shown_, &QTimer::timeout, this, &LinkLabel::hideHint);
+  connect(&shown_, &QTimer::timeout, this, &LinkLabel::HideHint);
 }
 
 void LinkLabel::FollowGround() {
@@ -122,10 +122,10 @@ void LinkLabel::enterEvent(QEnterEvent* event) {
 void LinkLabel::leaveEvent(QEvent* event) {
   ClickableLabel::leaveEvent(event);
   pause_.stop();
-  hideHint();
+  HideHint();
 }
 
-void LinkLabel::showHint() {
+void LinkLabel::ShowHint() {
   hintWindow_.adjustSize();
   // Below and right of the pointer as tool tips go; above it or further
   // left where that would leave the screen, so the hint is always whole.
@@ -143,7 +143,7 @@ void LinkLabel::showHint() {
   qApp->installEventFilter(this);
 }
 
-void LinkLabel::hideHint() {
+void LinkLabel::HideHint() {
   shown_.stop();
   qApp->removeEventFilter(this);
   hintWindow_.hide();
@@ -154,7 +154,7 @@ bool LinkLabel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      hideHint();
+      HideHint();
       break;
     default:
       break;

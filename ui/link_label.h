@@ -17,7 +17,7 @@ class ClickableLabel : public QLabel {
  public:
   explicit ClickableLabel(QWidget* parent = nullptr);
   // A click from elsewhere: a screen reader's Press action.
-  void click() { emit clicked(); }
+  void Click() { emit clicked(); }
 
  signals:
   void clicked();
@@ -41,9 +41,9 @@ class LogoPicture : public ClickableLabel {
   // `pictures` are the logo made for several ratios; the one for ratio 1
   // gives the natural size.
   explicit LogoPicture(std::span<const EmbeddedImage> pictures, QWidget* parent = nullptr);
-  QSize naturalSize() const { return natural_; }
+  QSize NaturalSize() const { return natural_; }
   // The logo as it is painted at `ratio` device pixels per pixel.
-  QImage picture(qreal ratio) const;
+  QImage Picture(qreal ratio) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,9 +69,9 @@ class LinkLabel : public ClickableLabel {
                                     velmora::form::kLinkInk.blue};
 
   LinkLabel(const QString& text, const QString& hint, QWidget* parent = nullptr);
-  QString hint() const { return hint_; }
+  QString Hint() const { return hint_; }
   // The small window that shows the hint.
-  const QLabel& hintWindow() const { return hintWindow_; }
+  const QLabel& HintWindow() const { return hintWindow_; }
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -82,8 +82,8 @@ class LinkLabel : public ClickableLabel {
  private:
   // The link's colour: its blue, or a lighter one on a dark ground.
   void FollowGround();
-  void showHint();
-  void hideHint();
+  void ShowHint();
+  void HideHint();
   QString hint_;
   QLabel hintWindow_;
   QTimer pause_;

@@ -57,6 +57,15 @@ class PlainEdit : public QLineEdit {
   // The field's context menu; its commands go through the functions above.
   QMenu* EditMenu();
 
+  // The line edit's own edits would bypass the field's one history (and a
+  // long text): its commands are the ones above.
+  void undo() = delete;
+  void redo() = delete;
+  void cut() = delete;
+  void copy() const = delete;
+  void paste() = delete;
+  void insert(const QString&) = delete;
+
   // In the field's coordinates: the box of the character at `position` (an
   // empty box when it is out of sight), and the caret position nearest to `point`.
   QRectF CharacterBox(qsizetype position) const;

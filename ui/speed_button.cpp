@@ -19,13 +19,13 @@ SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover);
 }
 
-void SpeedButton::setGlyph(Glyph glyph) {
+void SpeedButton::SetGlyph(Glyph glyph) {
   glyph_ = glyph;
   cachedRatio_ = 0;
   update();
 }
 
-QImage SpeedButton::glyphImage(qreal ratio) const {
+QImage SpeedButton::GlyphImage(qreal ratio) const {
   if (!glyph_) return {};
   const QColor ground = GroundBehind(*this);
   if (ratio != cachedRatio_ || ground.rgb() != cachedGround_) {
@@ -74,7 +74,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
   }
 
-  const QImage glyph = glyphImage(devicePixelRatioF());
+  const QImage glyph = GlyphImage(devicePixelRatioF());
   const QString caption = text();
   const QFontMetrics metrics(font());
   const int glyphWidth = glyph.isNull() ? 0 : kGlyphSize;

@@ -18,9 +18,9 @@ class SpeedButton : public QAbstractButton {
   // The 16 × 16 glyph, drawn at the screen's pixel density in its own colour,
   // or a lighter or darker shade of it where the ground behind the button
   // would swallow that colour.
-  void setGlyph(Glyph glyph);
+  void SetGlyph(Glyph glyph);
   // The glyph as it is painted now, at `ratio` device pixels per pixel.
-  QImage glyphImage(qreal ratio) const;
+  QImage GlyphImage(qreal ratio) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

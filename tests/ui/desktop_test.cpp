@@ -333,7 +333,7 @@ class DesktopTest : public QObject {
       }
       QCOMPARE(colours.size(), 2);
     }
-    const QImage logo = form->Image1->picture(ratio).convertToFormat(QImage::Format_RGB32);
+    const QImage logo = form->Image1->Picture(ratio).convertToFormat(QImage::Format_RGB32);
     QImage shown = Pixels(form->Image1);
     shown = shown.copy(0, 0, logo.width(), logo.height());
     QCOMPARE(shown.size(), logo.size());
@@ -435,10 +435,10 @@ class DesktopTest : public QObject {
     QTest::qWait(300);
     const LinkLabel* link = form->lablogin;
     QCursor::setPos(link->mapToGlobal(link->rect().center()));
-    QTRY_VERIFY(link->hintWindow().isVisible());
-    const QRect hint = link->hintWindow().frameGeometry();
+    QTRY_VERIFY(link->HintWindow().isVisible());
+    const QRect hint = link->HintWindow().frameGeometry();
     QCursor::setPos(screen.center());
-    QTRY_VERIFY(!link->hintWindow().isVisible());
+    QTRY_VERIFY(!link->HintWindow().isVisible());
     form->move(before.topLeft());
     QVERIFY2(screen.contains(hint), qPrintable(QDebug::toString(hint)));
   }

@@ -33,7 +33,7 @@ class LinkTest : public QObject {
     QTRY_VERIFY(!hintVisible());
   }
   void moveOntoLink() { QTest::mouseMove(form->lablogin, QPoint(20, 9)); }
-  bool hintVisible() const { return form->lablogin->hintWindow().isVisible(); }
+  bool hintVisible() const { return form->lablogin->HintWindow().isVisible(); }
 
  private slots:
   void initTestCase() {
@@ -93,8 +93,8 @@ class LinkTest : public QObject {
   void logoAtItsNaturalSize() {
     LogoPicture* logo = form->Image1;
     QCOMPARE(logo->geometry(), QRect(8, 8, 131, 45));
-    QCOMPARE(logo->naturalSize(), QSize(131, 45));
-    QCOMPARE(logo->picture(1.0).size(), QSize(131, 45));
+    QCOMPARE(logo->NaturalSize(), QSize(131, 45));
+    QCOMPARE(logo->Picture(1.0).size(), QSize(131, 45));
     QCOMPARE(logo->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
     QVERIFY(logo->toolTip().isEmpty());  // its hint is never shown
@@ -102,7 +102,7 @@ class LinkTest : public QObject {
   }
 
   void hintAfterHalfASecondForTwoAndAHalf() {
-    QCOMPARE(form->lablogin->hint(), "Go to " + Tfrm_Velmora::SiteAddress());
+    QCOMPARE(form->lablogin->Hint(), "Go to " + Tfrm_Velmora::SiteAddress());
     QElapsedTimer clock;
     moveOntoLink();
     clock.start();
@@ -111,7 +111,7 @@ class LinkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(hintVisible(), 1000);
     const qint64 shownAt = clock.elapsed();
     QVERIFY2(shownAt >= 450 && shownAt < 900, qPrintable(QString::number(shownAt)));
-    QCOMPARE(form->lablogin->hintWindow().text(), form->lablogin->hint());
+    QCOMPARE(form->lablogin->HintWindow().text(), form->lablogin->Hint());
     QTRY_VERIFY_WITH_TIMEOUT(!hintVisible(), 4000);
     const qint64 goneAfter = clock.elapsed() - shownAt;
     QVERIFY2(goneAfter >= 2300 && goneAfter < 3200, qPrintable(QString::number(goneAfter)));

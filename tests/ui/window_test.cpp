@@ -435,7 +435,7 @@ class WindowTest : public WindowFixture {
     QCoreApplication::processEvents();
     const QColor ground = form->palette().color(form->backgroundRole());
     const QColor linkNow = form->lablogin->palette().color(form->lablogin->foregroundRole());
-    const QImage glyph = form->SpeedButton1->glyphImage(1.0);
+    const QImage glyph = form->SpeedButton1->GlyphImage(1.0);
     const QImage edit = form->Edt_M_MtoW->grab().toImage();
     QApplication::setPalette(before);
     QCoreApplication::processEvents();
