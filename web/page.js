@@ -89,12 +89,18 @@
 
   // The logo: the picture made for the density, scaled smoothly where the
   // ratio is not one it was made for.
-  const logoPictures = VELMORA_LOGOS.map((logo) => {
-    const image = new Image();
-    image.src = logo.src;
-    return { ...logo, image };
-  });
+  // Each picture is decoded when it is first drawn, after the fields take keys.
+  const logoPictures = VELMORA_LOGOS;
   const logoRatios = logoPictures.map((logo) => logo.madeFor);
+  const decoded = new Map();
+  const imageOf = (picture) => {
+    if (!decoded.has(picture)) {
+      const image = new Image();
+      image.src = picture.src;
+      decoded.set(picture, image.decode().then(() => image));
+    }
+    return decoded.get(picture);
+  };
   const logoCanvas = () => {
     const canvas = document.createElement("canvas");
     const natural = logoPictures[core.logoFor(logoRatios, 1)];
@@ -103,12 +109,12 @@
     canvas.setAttribute("aria-hidden", "true");
     drawers.push(async (ratio) => {
       const picture = logoPictures[core.logoFor(logoRatios, ratio)];
-      await picture.image.decode();
+      const image = await imageOf(picture);
       canvas.width = Math.round(natural.width * ratio);
       canvas.height = Math.round(natural.height * ratio);
       const context = canvas.getContext("2d");
       context.imageSmoothingQuality = "high";
-      context.drawImage(picture.image, 0, 0, canvas.width, canvas.height);
+      context.drawImage(image, 0, 0, canvas.width, canvas.height);
     });
     return canvas;
   };
@@ -209,10 +215,6 @@
     controls.set(control.name, element);
     page.append(element);
   }
-  followGround();
-  // Drawn while the fields already take keys.
-  const drawn = redraw();
-  followDensity();
   // A change of scheme or of forced colours changes the ground and the inks.
   for (const query of ["(forced-colors: active)", "(prefers-color-scheme: dark)"]) {
     matchMedia(query).addEventListener("change", () => {
@@ -351,6 +353,10 @@
   }
   edits[0].focus();
   lastField = edits[0];
-  await drawn;
+  // Drawn once the fields take keys: a key already waiting goes first.
+  await new Promise((resolve) => setTimeout(resolve));
+  followGround();
+  await redraw();
+  followDensity();
   document.body.dataset.ready = "true";
 })();
