@@ -107,20 +107,21 @@ cmake --build "$native"
 target_options=()
 if [[ $target == windows || $target == wasm ]]; then
   echo "== the window's logo and icon, rendered on this machine in build-host-tools"
-  cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
+  cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
+    -DVELMORA_WINDOW=OFF -DVELMORA_PICTURES=ON >/dev/null
   cmake --build "$root/build-host-tools" --target velmora_windows_pictures
 fi
 if [[ $target == windows ]]; then
   # The bench folder gives a Windows build the bare windows of bench/windows_startup.sh.
   # MPFR is not built for Windows: the steps are compared with this machine's.
-  target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/ui/pixels" -DVELMORA_BUILD_BENCH=ON
+  target_options=(-DVELMORA_WINDOWS_PICTURES="$root/build-host-tools/pictures/pixels" -DVELMORA_BUILD_BENCH=ON
     -DVELMORA_TEST_REFERENCE=OFF)
 fi
 if [[ $target == wasm ]]; then
   # No MPFR for the target (its steps are compared with this machine's); no
   # stack protector (the target's libc has none to link).
   target_options=(-DVELMORA_TEST_REFERENCE=OFF -DVELMORA_HARDEN=OFF
-    -DVELMORA_PAGE_PICTURES="$root/build-host-tools/ui/pixels")
+    -DVELMORA_PAGE_PICTURES="$root/build-host-tools/pictures/pixels")
 fi
 
 echo "== $target in build-$target"
