@@ -25,6 +25,8 @@
 #include "form.h"
 #include "shell.h"
 
+namespace velmora::ui {
+
 namespace {
 
 using velmora::FieldId;
@@ -252,3 +254,5 @@ void Tfrm_Velmora::changeEvent(QEvent* event) {
   }
   QWidget::changeEvent(event);
 }
+
+}  // namespace velmora::ui

@@ -12,6 +12,8 @@
 #include "plain_edit.h"
 #include "speed_button.h"
 
+namespace velmora::ui {
+
 class Tfrm_Velmora : public QWidget {
   Q_OBJECT
 
@@ -64,3 +66,5 @@ class Tfrm_Velmora : public QWidget {
 
   velmora::DecimalSeparator separator_ = velmora::RegionalDecimalSeparator();
 };
+
+}  // namespace velmora::ui

@@ -9,6 +9,8 @@
 #include "link_label.h"
 #include "plain_edit.h"
 
+namespace velmora::ui {
+
 namespace {
 
 // How far either side of an offset a screen reader's question about words,
@@ -343,3 +345,5 @@ void Announce(QWidget* window, const QString& text) {
   announcement->setAccessibleName(text);
   announcement->show();
 }
+
+}  // namespace velmora::ui

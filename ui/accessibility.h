@@ -6,6 +6,8 @@
 class QString;
 class QWidget;
 
+namespace velmora::ui {
+
 // The link label is a link and the logo a picture, both with a Press action
 // that opens the site, and a field an editable text whose whole text screen
 // readers can read, offsets counted in characters as AT-SPI counts them.
@@ -20,3 +22,5 @@ void GiveAccessibleRole(QWidget* widget, QAccessible::Role role);
 // Screen readers announce `text` as a notification of `window`, without
 // taking the keyboard from where it is.
 void Announce(QWidget* window, const QString& text);
+
+}  // namespace velmora::ui

@@ -3,6 +3,8 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+namespace velmora::ui {
+
 void EditedText::Reset(const QString& text) {
   text_ = text;
   undo_.clear();
@@ -90,3 +92,5 @@ std::pair<qsizetype, qsizetype> EditedText::WordAt(qsizetype at) const {
   while (end > at && text_[end - 1].isSpace()) --end;
   return {WordStart(std::min(at + 1, text_.size()), -1), end};
 }
+
+}  // namespace velmora::ui

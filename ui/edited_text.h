@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace velmora::ui {
+
 class EditedText {
  public:
   // Where the selection's fixed end and the caret are (equal: no selection).
@@ -66,3 +68,5 @@ class EditedText {
   QString text_;
   std::vector<Step> undo_, redo_;
 };
+
+}  // namespace velmora::ui

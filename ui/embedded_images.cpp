@@ -1,5 +1,7 @@
 #include "embedded_images.h"
 
+namespace velmora::ui {
+
 // The icons are defined next to the logo at scale 1 (its first picture): a
 // start at scale 1 reads only those, and so touches few pages.
 namespace icon {
@@ -17,3 +19,5 @@ QImage ImageOf(const EmbeddedImage& picture) {
 
 std::span<const EmbeddedImage> LogoImages() { return logo::kPictures; }
 std::span<const EmbeddedImage> IconImages() { return icon::kPictures; }
+
+}  // namespace velmora::ui

@@ -6,6 +6,8 @@
 
 #include "embedded_image.h"
 
+namespace velmora::ui {
+
 // The picture over the program's own read-only pixels: nothing is decoded or
 // copied until it is painted.
 QImage ImageOf(const EmbeddedImage& picture);
@@ -14,3 +16,5 @@ QImage ImageOf(const EmbeddedImage& picture);
 std::span<const EmbeddedImage> LogoImages();
 // The program icon at the sizes the task bar and task switcher use.
 std::span<const EmbeddedImage> IconImages();
+
+}  // namespace velmora::ui

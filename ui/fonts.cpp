@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmora::ui {
+
 namespace {
 
 // The small CJK font among the program's resources: the few Chinese
@@ -37,3 +39,5 @@ QFont InterfaceFont(Face face, int pixelSize) {
   font.setPixelSize(pixelSize);
   return font;
 }
+
+}  // namespace velmora::ui

@@ -5,6 +5,8 @@
 
 #include "form.h"
 
+namespace velmora::ui {
+
 // `font` with the window's own small CJK font as its first fallback, so that
 // the fixed Chinese texts need not open the large system CJK font.
 QFont WithInterfaceFallback(QFont font);
@@ -17,3 +19,5 @@ QFont WithInterfaceFallback(QFont font);
 using Face = velmora::form::Face;
 QFont InterfaceFont(Face face, int pixelSize);
 inline QFont InterfaceFont(velmora::form::Font font) { return InterfaceFont(font.face, font.pixels); }
+
+}  // namespace velmora::ui

@@ -2,6 +2,8 @@
 
 #include "glyph_shapes.h"
 
+namespace velmora::ui {
+
 QColor GlyphColour(Glyph glyph) {
   const velmora::form::Rgb ink = velmora::form::GlyphInk(glyph);
   return QColor(ink.red, ink.green, ink.blue);
@@ -19,3 +21,5 @@ QImage DrawGlyph(Glyph glyph, int pixels, const QColor& ink) {
   }
   return image;
 }
+
+}  // namespace velmora::ui

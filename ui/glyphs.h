@@ -7,6 +7,8 @@
 
 #include "form.h"
 
+namespace velmora::ui {
+
 using Glyph = velmora::form::Glyph;
 
 // The ink colour each glyph is drawn in on a light ground.
@@ -17,3 +19,5 @@ QColor GlyphColour(Glyph glyph);
 // centre, transparent elsewhere. At 16 pixels this is the button's picture at
 // scale 1.
 QImage DrawGlyph(Glyph glyph, int pixels, const QColor& ink);
+
+}  // namespace velmora::ui

@@ -4,6 +4,8 @@
 
 #include "form.h"
 
+namespace velmora::ui {
+
 std::optional<char32_t> KeyCharacter(const QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return std::nullopt;
@@ -41,3 +43,5 @@ QString AcceptedCharacters(const QString& text, char32_t separator) {
   }
   return out;
 }
+
+}  // namespace velmora::ui

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+namespace velmora::ui {
+
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
@@ -161,3 +163,5 @@ bool LinkLabel::eventFilter(QObject* watched, QEvent* event) {
   }
   return ClickableLabel::eventFilter(watched, event);
 }
+
+}  // namespace velmora::ui

@@ -9,6 +9,8 @@
 #include "embedded_image.h"
 #include "form.h"
 
+namespace velmora::ui {
+
 // A label that reports a left click (press on it, release inside it). A
 // double click counts as one click. It never takes the keyboard focus.
 class ClickableLabel : public QLabel {
@@ -89,3 +91,5 @@ class LinkLabel : public ClickableLabel {
   QTimer pause_;
   QTimer shown_;
 };
+
+}  // namespace velmora::ui

@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: unknown argument '%s'\n%s", argv[1], kUsage);
     return kExitUsage;
   }
-  InitialiseShell();
-  Tfrm_Velmora frm_Velmora;
+  velmora::ui::InitialiseShell();
+  velmora::ui::Tfrm_Velmora frm_Velmora;
   frm_Velmora.show();
   return app.exec();
 }

@@ -18,6 +18,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace velmora::ui {
+
 namespace {
 
 // Characters drawn and measured on each side of the caret: as far as
@@ -573,3 +575,5 @@ void PlainEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }
+
+}  // namespace velmora::ui

@@ -15,6 +15,8 @@
 
 class QMenu;
 
+namespace velmora::ui {
+
 // The line edit lays its whole text out again on every change and every
 // paint, and keeps an undo step per character: a pasted megabyte costs
 // seconds per key and hundreds of megabytes of history. Past
@@ -126,3 +128,5 @@ class PlainEdit : public QLineEdit {
     qreal x = 0;
   } drawnAt_;
 };
+
+}  // namespace velmora::ui

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace velmora::ui {
+
 namespace {
 
 velmora::form::Rgb RgbOf(const QColor& c) {
@@ -22,3 +24,5 @@ QColor GroundBehind(const QWidget& widget) {
   const QWidget* behind = widget.parentWidget() ? widget.parentWidget() : &widget;
   return behind->palette().color(behind->backgroundRole());
 }
+
+}  // namespace velmora::ui

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace velmora::ui {
+
 using velmora::form::kGraphicContrast;
 using velmora::form::kTextContrast;
 
@@ -21,3 +23,5 @@ QColor ReadableOn(const QColor& wanted, const QColor& ground, double minimum);
 
 // The colour a transparent widget is seen on: its parent's ground.
 QColor GroundBehind(const QWidget& widget);
+
+}  // namespace velmora::ui

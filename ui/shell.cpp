@@ -25,6 +25,8 @@
 #include "fonts.h"
 #include "fpu.h"
 
+namespace velmora::ui {
+
 namespace {
 
 const QString kTitle = QStringLiteral("Velmora");
@@ -296,3 +298,5 @@ void InitialiseShell() {
   QFontDatabase::addApplicationFont(":/fonts/velmora-cjk.ttf");
   velmora::fpu::Initialise(velmora::fpu::kArithmeticMode);
 }
+
+}  // namespace velmora::ui

@@ -9,6 +9,8 @@ class QObject;
 class QRect;
 class QWidget;
 
+namespace velmora::ui {
+
 // Modal box with the critical icon, the application title, the text and one
 // centred "OK" (default and cancel), centred on the screen and never larger
 // than half of it (a longer text wraps at any character and scrolls).
@@ -36,3 +38,5 @@ void OnLocaleChange(QObject* owner, std::function<void()> changed);
 // Sets up the application after it is created: title, icon, the fonts'
 // substitutes on this system, the CJK font and the arithmetic mode.
 void InitialiseShell();
+
+}  // namespace velmora::ui

@@ -7,6 +7,8 @@
 #include "glyph_shapes.h"
 #include "readable_colour.h"
 
+namespace velmora::ui {
+
 namespace {
 
 constexpr int kGlyphSize = velmora::form::kGlyphPixels;
@@ -90,3 +92,5 @@ void SpeedButton::paintEvent(QPaintEvent*) {
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
   }
 }
+
+}  // namespace velmora::ui

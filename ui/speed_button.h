@@ -9,6 +9,8 @@
 
 #include "glyphs.h"
 
+namespace velmora::ui {
+
 class SpeedButton : public QAbstractButton {
   Q_OBJECT
 
@@ -34,3 +36,5 @@ class SpeedButton : public QAbstractButton {
   mutable qreal cachedRatio_ = 0;
   mutable QRgb cachedGround_ = 0;
 };
+
+}  // namespace velmora::ui

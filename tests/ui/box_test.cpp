@@ -3,6 +3,8 @@
 // them.
 #include "window_fixture.h"
 
+using namespace velmora::ui;
+
 class BoxTest : public WindowFixture {
   Q_OBJECT
 

@@ -20,6 +20,8 @@
 #include "shell.h"
 #include "waits.h"
 
+using namespace velmora::ui;
+
 namespace {
 
 // A rectangle in device pixels of the screen.

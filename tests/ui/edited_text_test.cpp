@@ -6,6 +6,8 @@
 
 #include "edited_text.h"
 
+using namespace velmora::ui;
+
 Q_DECLARE_METATYPE(EditedText::Selection)
 
 namespace {

@@ -9,6 +9,8 @@
 #include "shell.h"
 #include "waits.h"
 
+using namespace velmora::ui;
+
 // Receives the URLs the window hands to the desktop; launches nothing.
 class UrlCatcher : public QObject {
   Q_OBJECT

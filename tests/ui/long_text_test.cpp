@@ -15,6 +15,8 @@
 #include "plain_edit.h"
 #include "waits.h"
 
+using namespace velmora::ui;
+
 class LongTextTest : public QObject {
   Q_OBJECT
 

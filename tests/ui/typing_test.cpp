@@ -3,6 +3,8 @@
 // pasting through the field's menu.
 #include "window_fixture.h"
 
+using namespace velmora::ui;
+
 class TypingTest : public WindowFixture {
   Q_OBJECT
 

@@ -33,6 +33,8 @@
 #include "shell.h"
 #include "waits.h"
 
+using namespace velmora::ui;
+
 namespace {
 
 

@@ -5,6 +5,8 @@
 #include "glyph_shapes.h"
 #include "window_fixture.h"
 
+using namespace velmora::ui;
+
 namespace {
 
 struct Control {
