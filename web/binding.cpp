@@ -5,7 +5,6 @@
 // through one function of the module. Texts cross as UTF-8, answers as JSON.
 #include <emscripten/bind.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "form.h"
 #include "fpu.h"
 #include "glyph_shapes.h"
+#include "json_string.h"
 
 namespace {
 
@@ -24,25 +24,9 @@ namespace form = velmora::form;
 
 // JSON written by hand: the module stays small (a JSON library was most of it).
 std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  velmora::AppendJsonString(out, text);
+  return out;
 }
 
 // An object of the members given, each a key and its JSON text.
@@ -155,50 +139,9 @@ std::string Convert(const std::string& dbmInput, const std::string& wattResult, 
                  {"news", Quoted(run.news)}});
 }
 
-std::u16string Utf16Of(const std::string& utf8) {
-  std::u16string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = utf8[i];
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
-    i += std::size_t(length);
-    if (c >= 0x10000) {
-      out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-      out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
-}
-
-std::string Utf8Of(const std::u16string& utf16) {
-  std::string out;
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char32_t c = utf16[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // What a box shows of `message`.
-std::string ShownMessage(const std::string& message) { return Utf8Of(form::ShownMessage(Utf16Of(message))); }
+// (A page's texts are UTF-16, as the rule counts them.)
+std::u16string ShownMessage(const std::u16string& message) { return form::ShownMessage(message); }
 
 // The glyph sampled at the centres of a square of `side` device pixels, row
 // by row: 1 where it covers the pixel.

@@ -34,8 +34,9 @@
     element.style.fontSize = `${control.font.pixels}px`;
     element.dataset.control = control.name;
   };
+  // A label names its field through `for`; it needs no name of its own.
   const describe = (element, control) => {
-    if (control.accessibleName) element.setAttribute("aria-label", control.accessibleName);
+    if (control.accessibleName && !control.labels) element.setAttribute("aria-label", control.accessibleName);
     if (control.accessibleDescription) {
       const said = document.createElement("span");
       said.id = `${control.name}-description`;
@@ -211,7 +212,6 @@
     }
     place(element, control);
     describe(element, control);
-    if (control.kind === "label" && control.labels) element.removeAttribute("aria-label");
     controls.set(control.name, element);
     page.append(element);
   }

@@ -95,10 +95,6 @@ void AnnotateForScreenReaders(HWND control, const std::wstring& name, const std:
   services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_DESCRIPTION, description.c_str());
 }
 
-}  // namespace
-
-namespace {
-
 // Text measured in the platform's message-box font at a density.
 class MessageFont {
  public:
