@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
 import { pathToFileURL } from "node:url";
+import { waitInPage } from "../web/test/wait.mjs";
 
 const require = createRequire(new URL("../web/test/", import.meta.url));
 const { chromium } = require("playwright-core");
@@ -40,8 +41,8 @@ async function start(path) {
     await page.keyboard.press("3");
     if (await page.evaluate(() => window.firstKeyAt !== undefined)) break;
   }
-  const paint = await (await page.waitForFunction(() =>
-    performance.getEntriesByType("paint").find((e) => e.name === "first-paint")?.startTime)).jsonValue();
+  const paint = await waitInPage(page, () =>
+    performance.getEntriesByType("paint").find((e) => e.name === "first-paint")?.startTime);
   const key = await page.evaluate(() => window.firstKeyAt);
   await context.close();
   return { paint, key };

@@ -162,8 +162,10 @@ char32_t SeparatorCharacter(const DecimalSeparator& separator) {
   return c;
 }
 
-bool IsAcceptedCharacter(char32_t c, char32_t separator) {
-  return c == 8 || c == U'-' || c == U'.' || c == separator || (c >= U'0' && c <= U'9');
+bool IsAcceptedWhateverTheSeparator(char32_t c) {
+  return c == 8 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
 }
+
+bool IsAcceptedCharacter(char32_t c, char32_t separator) { return c == separator || IsAcceptedWhateverTheSeparator(c); }
 
 }  // namespace velmora::form

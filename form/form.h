@@ -131,6 +131,9 @@ ConversionRun RunConversionCommand(ConversionView& view, const DecimalSeparator&
 // `separator`, the decimal separator in force, so that a decimal-comma locale
 // can type the numbers it reads and shows; every other character is dropped.
 bool IsAcceptedCharacter(char32_t c, char32_t separator);
+// Whether the key filter passes `c` whatever the separator: a page can let
+// such a key through before it knows its language's separator.
+bool IsAcceptedWhateverTheSeparator(char32_t c);
 // The separator in force as the character the key filter lets through.
 char32_t SeparatorCharacter(const DecimalSeparator& separator);
 

@@ -166,6 +166,28 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
                                            Character{"FullWidthDigit", U'\uFF11', U'.', false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct AlwaysAccepted {
+  const char* name;
+  char32_t c;
+  bool accepted;
+};
+
+class KeyFilterWhateverTheSeparator : public ::testing::TestWithParam<AlwaysAccepted> {};
+
+// A comma or any other separator passes only where it is the separator.
+TEST_P(KeyFilterWhateverTheSeparator, PassesBackspaceSignsDigitsAndThePointAlone) {
+  EXPECT_EQ(IsAcceptedWhateverTheSeparator(GetParam().c), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, KeyFilterWhateverTheSeparator,
+                         ::testing::Values(AlwaysAccepted{"Backspace", 8, true}, AlwaysAccepted{"Minus", U'-', true},
+                                           AlwaysAccepted{"Point", U'.', true}, AlwaysAccepted{"Zero", U'0', true},
+                                           AlwaysAccepted{"Nine", U'9', true}, AlwaysAccepted{"Comma", U',', false},
+                                           AlwaysAccepted{"ArabicSeparator", U'\u066B', false},
+                                           AlwaysAccepted{"Letter", U'a', false}, AlwaysAccepted{"Plus", U'+', false},
+                                           AlwaysAccepted{"Nul", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Placed {
   const char* name;
   int width, height, glyph, gap, captionWidth, captionHeight;

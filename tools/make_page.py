@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Makes the page, one file that needs nothing else: the template with the
-style, the interface's font (as data), the logo's pictures (PNG data, from
-the pixels the build renders for every density), the module's script (the
-module inside it) and the page's script put in place.
-   make_page.py OUT MODULE_JS TEMPLATE STYLE SCRIPT FONT LOGO_PIXELS_INC"""
+style, the interface's font (as data), the window's description (JSON), the
+logo's pictures (PNG data, from the pixels the build renders for every
+density), the module (base64), its loader and the page's script put in place.
+   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION"""
 import base64
 import json
 import re
@@ -11,7 +11,7 @@ import struct
 import sys
 import zlib
 
-out, module, template, style, script, font, logo_pixels = sys.argv[1:8]
+out, template, style, core, script, font, logo_pixels, module, description = sys.argv[1:10]
 
 
 def png(width, height, argb):
@@ -50,14 +50,19 @@ def read(path):
         return f.read()
 
 
-with open(font, "rb") as f:
-    font_data = base64.b64encode(f.read()).decode("ascii")
+def base64_of(path):
+    with open(path, "rb") as f:
+        return base64.b64encode(f.read()).decode("ascii")
+
+
 # Each part once, in the template's order: a part's own text is never
 # searched for the next placeholder.
 done, rest = "", read(template)
-for placeholder, text in (("/*STYLE*/", read(style).replace("/*FONT*/", font_data)),
+for placeholder, text in (("/*STYLE*/", read(style).replace("/*FONT*/", base64_of(font))),
+                          ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False)),
                           ("/*LOGOS*/", json.dumps(logos(logo_pixels))),
-                          ("/*MODULE*/", read(module)),
+                          ("/*MODULE*/", base64_of(module)),
+                          ("/*CORE*/", read(core)),
                           ("/*SCRIPT*/", read(script))):
     head, sep, rest = rest.partition(placeholder)
     if not sep:

@@ -1,12 +1,18 @@
-// The window in the browser, built from the window's description (the
-// module's description()): every control at its place, the key filter, the
+// The window in the browser, built from the window's description (made into
+// the page as VELMORA_FORM): every control at its place, the key filter, the
 // conversion command's steps shown one box at a time, what screen readers are
-// told. The rules are the module's; this script maps them onto the page.
+// told. The rules are the module's (makeVelmoraCore); this script maps them
+// onto the page.
 "use strict";
 
 (async () => {
-  const core = await VelmoraModule();
-  const form = JSON.parse(core.description());
+  const kIdleWaitMs = 1000;
+  const form = VELMORA_FORM;
+  // The module and the language's separator are made when first needed, at
+  // the latest just after the page is shown: a key that passes whatever the
+  // separator needs neither.
+  let made = null;
+  const core = () => (made ??= makeVelmoraCore());
   const main = document.getElementById("page");
   const page = document.getElementById("window");
   const news = document.getElementById("news");
@@ -20,8 +26,11 @@
     const text = part ? part.value : ".";
     return [...text].length === 1 ? text : ".";
   };
-  let separator = separatorOf(navigator.language);
-  window.addEventListener("languagechange", () => { separator = separatorOf(navigator.language); });
+  let separatorInForce = null;
+  const separator = () => (separatorInForce ??= separatorOf(navigator.language));
+  window.addEventListener("languagechange", () => { separatorInForce = null; });
+  const alwaysAccepted = new Set(form.acceptedWhateverTheSeparator);
+  const accepts = (c) => alwaysAccepted.has(c.codePointAt(0)) || core().accepts(c.codePointAt(0), separator());
 
   page.style.width = `${form.clientWidth}px`;
   page.style.height = `${form.clientHeight}px`;
@@ -40,7 +49,7 @@
     if (control.accessibleDescription) {
       const said = document.createElement("span");
       said.id = `${control.name}-description`;
-      said.className = "unseen";
+      said.hidden = true;  // read by screen readers, never laid out
       said.textContent = control.accessibleDescription;
       main.append(said);
       element.setAttribute("aria-describedby", said.id);
@@ -52,7 +61,7 @@
   // The link's blue, lighter where the ground is dark; the user's own link
   // colour under forced colours.
   const followGround = () => {
-    const ink = core.readableOn(form.linkInk, ground(), form.textContrast);
+    const ink = core().readableOn(form.linkInk, ground(), form.textContrast);
     document.documentElement.style.setProperty("--link", `rgb(${ink.join(",")})`);
   };
 
@@ -77,12 +86,12 @@
       const pixels = Math.round(side * ratio);
       canvas.width = canvas.height = pixels;
       const context = canvas.getContext("2d");
-      const covered = core.glyphCoverage(control.glyph, pixels);
+      const covered = core().glyphCoverage(control.glyph, pixels);
       const forced = matchMedia("(forced-colors: active)").matches;
       context.fillStyle = forced ? getComputedStyle(page).color
-        : `rgb(${core.readableOn(control.glyphInk, ground(), form.graphicContrast).join(",")})`;
+        : `rgb(${core().readableOn(control.glyphInk, ground(), form.graphicContrast).join(",")})`;
       for (let y = 0; y < pixels; ++y) {
-        for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x] === "1") context.fillRect(x, y, 1, 1);
+        for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x]) context.fillRect(x, y, 1, 1);
       }
     });
     return canvas;
@@ -102,14 +111,17 @@
     }
     return decoded.get(picture);
   };
+  // Its size is the picture's for ratio 1, known once the module is made:
+  // nothing until it is first drawn.
   const logoCanvas = () => {
     const canvas = document.createElement("canvas");
-    const natural = logoPictures[core.logoFor(logoRatios, 1)];
-    canvas.style.width = `${natural.width}px`;
-    canvas.style.height = `${natural.height}px`;
+    canvas.width = canvas.height = 0;
     canvas.setAttribute("aria-hidden", "true");
     drawers.push(async (ratio) => {
-      const picture = logoPictures[core.logoFor(logoRatios, ratio)];
+      const natural = logoPictures[core().logoFor(logoRatios, 1)];
+      canvas.style.width = `${natural.width}px`;
+      canvas.style.height = `${natural.height}px`;
+      const picture = logoPictures[core().logoFor(logoRatios, ratio)];
       const image = await imageOf(picture);
       canvas.width = Math.round(natural.width * ratio);
       canvas.height = Math.round(natural.height * ratio);
@@ -256,7 +268,7 @@
     const text = document.createElement("p");
     text.className = "message";
     text.id = "box-message";
-    text.textContent = core.shownMessage(message);
+    text.textContent = core().shownMessage(message);
     body.append(text);
     const buttons = document.createElement("div");
     buttons.className = "buttons";
@@ -294,7 +306,7 @@
     running = true;
     try {
       const texts = form.fields.map((name) => controls.get(name).value);
-      const answer = JSON.parse(core.convert(...texts, separator));
+      const answer = core().convert(texts, separator());
       for (const step of answer.steps) {
         if (step.field !== undefined) {
           controls.get(step.field).value = step.text;
@@ -345,7 +357,7 @@
     // takes any text, judged when converting.
     edit.addEventListener("beforeinput", (event) => {
       if (event.inputType !== "insertText" || event.data === null) return;
-      const accepted = [...event.data].filter((c) => core.accepts(c.codePointAt(0), separator)).join("");
+      const accepted = [...event.data].filter(accepts).join("");
       if (accepted === event.data) return;
       event.preventDefault();
       if (accepted) edit.setRangeText(accepted, edit.selectionStart, edit.selectionEnd, "end");
@@ -353,10 +365,18 @@
   }
   edits[0].focus();
   lastField = edits[0];
-  // Drawn once the fields take keys: a key already waiting goes first.
-  await new Promise((resolve) => setTimeout(resolve));
+  // The rest after the first frame, a step at a time: the window is shown
+  // and the fields take keys before the module is made and the pictures
+  // drawn, and the language's separator is looked up when the page is idle
+  // (the first key that needs it looks it up itself).
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve));
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+  await nextTask();
+  core();
+  await nextTask();
   followGround();
   await redraw();
   followDensity();
+  requestIdleCallback(separator, { timeout: kIdleWaitMs });
   document.body.dataset.ready = "true";
 })();

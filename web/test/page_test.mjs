@@ -9,8 +9,10 @@
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync, existsSync } from "node:fs";
 import { createRequire } from "node:module";
+import { dirname, join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { waitInPage } from "./wait.mjs";
 
 const [pagePath, references, update] = process.argv.slice(2);
 const pageUrl = pathToFileURL(pagePath).href;
@@ -35,7 +37,7 @@ const browser = await chromium.launch({
 // A fresh page at `settings` (locale, colour scheme, device pixel ratio),
 // every request but the page's own file noted (and refused).
 const requests = [];
-async function open(settings = {}) {
+async function open(settings = {}, { ready = true } = {}) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...settings });
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await context.route("**/*", (route) => {
@@ -46,8 +48,8 @@ async function open(settings = {}) {
   });
   const page = await context.newPage();
   page.on("pageerror", (error) => failures.push(`page error: ${error.message}`));
-  await page.goto(pageUrl);
-  await page.waitForSelector("body[data-ready=true]");
+  await page.goto(pageUrl, { waitUntil: ready ? "load" : "commit" });
+  if (ready) await page.waitForSelector("body[data-ready=true]");
   return page;
 }
 
@@ -84,11 +86,11 @@ async function convert(page, way) {
   }
   const boxes = [];
   for (;;) {
-    const state = await page.waitForFunction((n) => {
+    const state = await waitInPage(page, (n) => {
       if (document.getElementById("box")) return "box";
       return Number(document.body.dataset.runs || 0) > n ? "done" : false;
     }, before);
-    if ((await state.jsonValue()) === "done") break;
+    if (state === "done") break;
     const box = await page.evaluate(() => {
       const b = document.getElementById("box");
       return { role: b.getAttribute("role"), text: document.getElementById("box-message").textContent,
@@ -97,7 +99,7 @@ async function convert(page, way) {
     });
     boxes.push(box);
     await page.keyboard.press("Enter");
-    await page.waitForFunction(() => !document.getElementById("box"));
+    await waitInPage(page, () => !document.getElementById("box"));
   }
   return boxes;
 }
@@ -157,7 +159,7 @@ const examples = [
   await fill(page, "Edt_M_MtoW", "37");
   await fill(page, "Edt_W_WtoM", "5");
   await convert(page, "ctrl+enter");
-  await page.waitForFunction(() => document.getElementById("news").textContent !== "");
+  await waitInPage(page, () => document.getElementById("news").textContent !== "");
   check("the notice after a conversion", await page.evaluate(() => {
     const news = document.getElementById("news");
     return [news.getAttribute("aria-live"), news.textContent];
@@ -296,6 +298,17 @@ const examples = [
   await page.context().close();
 }
 
+// Keys typed as the page opens, before it has made its module or looked up
+// the separator: a digit passes at once, the comma and a letter are judged
+// by the filter as later keys are.
+{
+  const page = await open({ locale: "de-DE" }, { ready: false });
+  await page.waitForSelector("#Edt_M_MtoW:focus");
+  await page.keyboard.type("1,5a.");
+  check("de-DE: keys as the page opens", await value(page, "Edt_M_MtoW"), "1,5.");
+  await page.context().close();
+}
+
 // The layout at every density and scheme: every control's box is the
 // description's, to the pixel; the logo's canvas holds the density's
 // pixels; the window as drawn is the reference's.
@@ -303,8 +316,8 @@ const examples = [
 for (const [ratio, scheme] of [[1, "light"], [2, "light"], [1, "dark"], [2, "dark"], [0.5, "light"], [1.5, "light"],
   [3, "light"]]) {
   const page = await open({ deviceScaleFactor: ratio, colorScheme: scheme });
-  // The description from a module of its own, not from the page's work.
-  const description = await page.evaluate(async () => JSON.parse((await VelmoraModule()).description()));
+  // The description as the build wrote it, not as the page holds it.
+  const description = JSON.parse(readFileSync(join(dirname(pagePath), "description.json"), "utf8"));
   const boxes = await page.evaluate(() => {
     const origin = document.getElementById("window").getBoundingClientRect();
     return [...document.querySelectorAll("[data-control]")].map((e) => {
