@@ -13,7 +13,7 @@ double Luminance(Rgb c) {
   return 0.2126 * linear(c.red / 255.0) + 0.7152 * linear(c.green / 255.0) + 0.0722 * linear(c.blue / 255.0);
 }
 
-// The luminance at which black and white contrast equally with a ground:
+// The luminance at which black and white contrast equally with a background:
 // (L + 0.05) / 0.05 = 1.05 / (L + 0.05) gives L = sqrt(1.05 × 0.05) − 0.05.
 const double kEvenLuminance = std::sqrt(1.05 * 0.05) - 0.05;
 
@@ -58,17 +58,17 @@ double ContrastRatio(Rgb a, Rgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-Rgb ReadableOn(Rgb wanted, Rgb ground, double minimum) {
-  if (ContrastRatio(wanted, ground) >= minimum) return wanted;
-  // On a dark ground only lighter colours gain contrast, on a light one darker.
-  const bool lighten = Luminance(ground) < kEvenLuminance;
+Rgb ReadableOn(Rgb wanted, Rgb background, double minimum) {
+  if (ContrastRatio(wanted, background) >= minimum) return wanted;
+  // On a dark background only lighter colours gain contrast, on a light one darker.
+  const bool lighten = Luminance(background) < kEvenLuminance;
   const Hsl hsl = ToHsl(wanted);
   Rgb candidate = wanted;
   for (int step = 1; step <= kLightnessSteps; ++step) {
     const double t = double(step) / kLightnessSteps;
     const double lightness = lighten ? hsl.lightness + (1 - hsl.lightness) * t : hsl.lightness * (1 - t);
     candidate = FromHsl({hsl.hue, hsl.saturation, lightness});
-    if (ContrastRatio(candidate, ground) >= minimum) break;
+    if (ContrastRatio(candidate, background) >= minimum) break;
   }
   return candidate;
 }

@@ -104,13 +104,13 @@ std::string AccessibleDescription(const Control& control) {
   return control.accessibleDescription;
 }
 
-std::string ConversionNews(std::span<const Written> written) {
-  std::string news;
+std::string ConversionNotification(std::span<const Written> written) {
+  std::string notification;
   for (const Written& w : written) {
-    if (!news.empty()) news += "，";
-    news += AccessibleName(ControlNamed(w.field)) + " " + w.text;
+    if (!notification.empty()) notification += "，";
+    notification += AccessibleName(ControlNamed(w.field)) + " " + w.text;
   }
-  return news;
+  return notification;
 }
 
 namespace {
@@ -146,11 +146,11 @@ ConversionRun RunConversionCommand(ConversionView& view, const DecimalSeparator&
   const CommandOutcome outcome = RunGuarded([&] { RunConversion(recorded, separator); });
   ConversionRun run;
   if (outcome.end == CommandOutcome::End::Failed) run.errorBox = ErrorBoxText(outcome.message);
-  run.news = ConversionNews(recorded.Wrote());
+  run.notification = ConversionNotification(recorded.Wrote());
   return run;
 }
 
-std::string LinkHint() { return "Go to " + SiteAddress(); }
+std::string LinkTooltip() { return "Go to " + SiteAddress(); }
 
 char32_t SeparatorCharacter(const DecimalSeparator& separator) {
   // One well-formed UTF-8 character.

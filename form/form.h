@@ -1,7 +1,7 @@
 // The converter window as a description, for every front end that draws it:
 // each control's kind, name, place and size at 96 dots per inch, caption,
 // font, glyph and tab order, the names and descriptions screen readers give,
-// the key filter's rule and the link's hint. Plain C++ with no toolkit; a
+// the key filter's rule and the link's tooltip. Plain C++ with no toolkit; a
 // front end builds its window from this and writes none of it again.
 #pragma once
 
@@ -103,11 +103,11 @@ std::string CaptionOf(const Control& control);
 // apart (input or result, dBm or watts); its shown text stays.
 std::string AccessibleName(const Control& control);
 std::string AccessibleDescription(const Control& control);
-// The link's hint: shown after the pointer has rested on it for
-// kHintPauseMs, for at most kHintShowMs.
-std::string LinkHint();
-inline constexpr int kHintPauseMs = 500;
-inline constexpr int kHintShowMs = 2500;
+// The link's tooltip: shown after the pointer has rested on it for
+// kTooltipPauseMs, for at most kTooltipShowMs.
+std::string LinkTooltip();
+inline constexpr int kTooltipPauseMs = 500;
+inline constexpr int kTooltipShowMs = 2500;
 // The description of the three conversion buttons (their key, Ctrl+Return).
 inline constexpr char kConvertsDescription[] = "换算两行的输入数值（Ctrl+Return）";
 
@@ -117,13 +117,13 @@ struct Written {
   std::string field;  // the edit's name
   std::string text;   // UTF-8
 };
-std::string ConversionNews(std::span<const Written> written);
+std::string ConversionNotification(std::span<const Written> written);
 
 // One run of the conversion command on `view`, as every window runs it:
 // guarded (nothing escapes), with what it wrote recorded for screen readers.
 struct ConversionRun {
   std::optional<std::string> errorBox;  // the error box's text, where the run failed
-  std::string news;                     // what screen readers are told afterwards (empty: nothing)
+  std::string notification;             // what screen readers are told afterwards (empty: nothing)
 };
 ConversionRun RunConversionCommand(ConversionView& view, const DecimalSeparator& separator);
 

@@ -1,6 +1,6 @@
 // The speed buttons' glyphs as shapes, so that every front end draws them
 // sharp at any pixel density: each lives in a 16 × 16 unit square, y
-// pointing down, and is drawn in one ink on a light ground.
+// pointing down, and is drawn in one ink on a light background.
 #pragma once
 
 #include <vector>
@@ -29,7 +29,7 @@ struct SpeedButtonPlaces {
 SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth,
                                    int captionHeight, bool pressed);
 
-// The ink each glyph is drawn in on a light ground.
+// The ink each glyph is drawn in on a light background.
 Rgb GlyphInk(Glyph glyph);
 
 }  // namespace velmora::form

@@ -107,24 +107,26 @@ TEST(Form, TheEditsInTabOrderShowTheFieldsInTheirOrder) {
   EXPECT_STREQ(TheOne(Kind::Picture).name, "Image1");
 }
 
-struct News {
+struct Notification {
   const char* name;
   std::vector<Written> written;
   std::string said;
 };
 
-class ConversionNewsOf : public ::testing::TestWithParam<News> {};
+class ConversionNotificationOf : public ::testing::TestWithParam<Notification> {};
 
 // Each field the run wrote, by its name with its text, in the run's order.
-TEST_P(ConversionNewsOf, NamesEachWrittenFieldWithItsText) { EXPECT_EQ(ConversionNews(GetParam().written), GetParam().said); }
+TEST_P(ConversionNotificationOf, NamesEachWrittenFieldWithItsText) {
+  EXPECT_EQ(ConversionNotification(GetParam().written), GetParam().said);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, ConversionNewsOf,
-    ::testing::Values(News{"Nothing", {}, ""},
-                      News{"OneResult", {{"Edt_W_MtoW", "5.01187233627272"}}, "Dbw 结果 5.01187233627272"},
-                      News{"BothResults", {{"Edt_W_MtoW", "5.01187233627272"}, {"Edt_M_WtoM", "36.9897000433602"}},
+    Runs, ConversionNotificationOf,
+    ::testing::Values(Notification{"Nothing", {}, ""},
+                      Notification{"OneResult", {{"Edt_W_MtoW", "5.01187233627272"}}, "Dbw 结果 5.01187233627272"},
+                      Notification{"BothResults", {{"Edt_W_MtoW", "5.01187233627272"}, {"Edt_M_WtoM", "36.9897000433602"}},
                            "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
-                      News{"TheClampedInput", {{"Edt_M_MtoW", "9999"}}, "Dbm 输入 9999"}),
+                      Notification{"TheClampedInput", {{"Edt_M_MtoW", "9999"}}, "Dbm 输入 9999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form, SpeedButtonsAloneHaveGlyphs) {
@@ -251,18 +253,18 @@ struct CommandRun {
   const char* name;
   std::string dbm, watts;
   std::optional<std::string> errorBox;
-  std::string news;
+  std::string notification;
 };
 
 class ConversionCommandRun : public ::testing::TestWithParam<CommandRun> {};
 
 // A run as every window makes it: the error box's text where it failed, and
 // what screen readers hear of the fields it wrote.
-TEST_P(ConversionCommandRun, GivesTheErrorBoxAndTheNews) {
+TEST_P(ConversionCommandRun, GivesTheErrorBoxAndTheNotification) {
   HeldFields fields({GetParam().dbm, "", GetParam().watts, ""});
   const ConversionRun run = RunConversionCommand(fields, DecimalSeparator::Dot());
   EXPECT_EQ(run.errorBox, GetParam().errorBox);
-  EXPECT_EQ(run.news, GetParam().news);
+  EXPECT_EQ(run.notification, GetParam().notification);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ContrastOf,
 
 struct Ink {
   const char* name;
-  Rgb wanted, ground;
+  Rgb wanted, background;
   double minimum;
   bool kept;
 };
@@ -334,17 +336,17 @@ class InkOn : public ::testing::TestWithParam<Ink> {};
 // only as far as it must: it reaches the threshold, one step less would not.
 TEST_P(InkOn, ReachesTheThresholdByTheLeastLightnessMove) {
   const Ink& row = GetParam();
-  const Rgb ink = ReadableOn(row.wanted, row.ground, row.minimum);
+  const Rgb ink = ReadableOn(row.wanted, row.background, row.minimum);
   const bool kept = ink.red == row.wanted.red && ink.green == row.wanted.green && ink.blue == row.wanted.blue;
   EXPECT_EQ(kept, row.kept);
-  EXPECT_GE(ContrastRatio(ink, row.ground), row.minimum);
+  EXPECT_GE(ContrastRatio(ink, row.background), row.minimum);
   if (!row.kept) {
-    EXPECT_LT(ContrastRatio(ink, row.ground), row.minimum * 1.15);
+    EXPECT_LT(ContrastRatio(ink, row.background), row.minimum * 1.15);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Grounds, InkOn,
+    Backgrounds, InkOn,
     ::testing::Values(Ink{"LinkOnWhiteKept", kLinkInk, {255, 255, 255}, kTextContrast, true},
                       Ink{"LinkOnBlackLightened", kLinkInk, {0, 0, 0}, kTextContrast, false},
                       Ink{"LinkOnDarkGreyLightened", kLinkInk, {42, 42, 42}, kTextContrast, false},

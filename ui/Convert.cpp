@@ -68,7 +68,7 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   setObjectName("frm_Velmora");
   setWindowTitle(QString::fromUtf8(form::kTitle));
   setFixedSize(form::kClientWidth, form::kClientHeight);
-  // The ground is the colour of a window's client area, the palette's ground
+  // The background is the colour of a window's client area, the palette's background
   // for text, as in the fields.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
@@ -165,13 +165,13 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
       break;
     }
     case form::Kind::Link:
-      made = new LinkLabel(caption, QString::fromStdString(form::LinkHint()), this);
+      made = new LinkLabel(caption, QString::fromStdString(form::LinkTooltip()), this);
       break;
     case form::Kind::Picture:
-      // The logo at its natural size; it carries the address as a hint that
-      // is never shown.
+      // The logo at its natural size; it carries the site's address, never
+      // shown as a tooltip.
       made = new LogoPicture(LogoImages(), this);
-      made->setProperty("hint", SiteAddress());
+      made->setProperty("siteAddress", SiteAddress());
       break;
     case form::Kind::Edit: {
       auto* edit = new PlainEdit(this);
@@ -196,7 +196,7 @@ void Tfrm_Velmora::SpeedButton3Click(QObject*) {
   const form::ConversionRun run = form::RunConversionCommand(fields, separator_);
   if (run.errorBox) ShowErrorBox(this, QString::fromStdString(*run.errorBox));
   // The keyboard stays in its field; screen readers hear what the run wrote.
-  if (!run.news.empty()) Announce(this, QString::fromStdString(run.news));
+  if (!run.notification.empty()) Announce(this, QString::fromStdString(run.notification));
 }
 
 void Tfrm_Velmora::SpeedButton4Click(QObject*) {

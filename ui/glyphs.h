@@ -11,7 +11,7 @@ namespace velmora::ui {
 
 using Glyph = velmora::form::Glyph;
 
-// The ink colour each glyph is drawn in on a light ground.
+// The ink colour each glyph is drawn in on a light background.
 QColor GlyphColour(Glyph glyph);
 
 // The glyph as `pixels` × `pixels` samples of its 16 × 16 unit square, taken

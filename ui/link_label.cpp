@@ -37,10 +37,10 @@ void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 
 namespace {
 
-// Where a hint opens: right of the pointer and below its arrow, or this far
+// Where a tooltip opens: right of the pointer and below its arrow, or this far
 // above the pointer when there is no room below.
-constexpr QPoint kHintOffset{2, 18};
-constexpr int kHintGap = 2;
+constexpr QPoint kTooltipOffset{2, 18};
+constexpr int kTooltipGap = 2;
 
 }  // namespace
 
@@ -68,21 +68,21 @@ void LogoPicture::paintEvent(QPaintEvent*) {
   p.drawImage(QPointF(0, 0), Picture(devicePixelRatioF()));
 }
 
-LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
+LinkLabel::LinkLabel(const QString& text, const QString& tooltip, QWidget* parent)
     : ClickableLabel(parent),
-      hint_(hint),
-      hintWindow_(hint_, nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
-  // The hint looks like the desktop's tool tips, but shows and hides exactly
+      tooltip_(tooltip),
+      tooltipWindow_(tooltip_, nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+  // The tooltip looks like the desktop's tool tips, but shows and hides exactly
   // when this label says so.
-  hintWindow_.setObjectName("lablogin-hint");
-  hintWindow_.setTextFormat(Qt::PlainText);
-  hintWindow_.setForegroundRole(QPalette::ToolTipText);
-  hintWindow_.setBackgroundRole(QPalette::ToolTipBase);
-  hintWindow_.setPalette(QToolTip::palette());
-  hintWindow_.setFont(QToolTip::font());
-  hintWindow_.setAutoFillBackground(true);
-  hintWindow_.setFrameStyle(QFrame::Box | QFrame::Plain);
-  hintWindow_.setMargin(2);
+  tooltipWindow_.setObjectName("lablogin-tooltip");
+  tooltipWindow_.setTextFormat(Qt::PlainText);
+  tooltipWindow_.setForegroundRole(QPalette::ToolTipText);
+  tooltipWindow_.setBackgroundRole(QPalette::ToolTipBase);
+  tooltipWindow_.setPalette(QToolTip::palette());
+  tooltipWindow_.setFont(QToolTip::font());
+  tooltipWindow_.setAutoFillBackground(true);
+  tooltipWindow_.setFrameStyle(QFrame::Box | QFrame::Plain);
+  tooltipWindow_.setMargin(2);
   setText(text);
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
@@ -93,18 +93,18 @@ LinkLabel::LinkLabel(const QString& text, const QString& hint, QWidget* parent)
   setFont(font);
   setAutoFillBackground(false);
   setForegroundRole(QPalette::WindowText);
-  FollowGround();
+  FollowBackground();
   setCursor(Qt::PointingHandCursor);
   pause_.setSingleShot(true);
-  pause_.setInterval(velmora::form::kHintPauseMs);
-  connect(&pause_, &QTimer::timeout, this, &LinkLabel::ShowHint);
+  pause_.setInterval(velmora::form::kTooltipPauseMs);
+  connect(&pause_, &QTimer::timeout, this, &LinkLabel::ShowTooltip);
   shown_.setSingleShot(true);
-  shown_.setInterval(velmora::form::kHintShowMs);
-  connect(&shown_, &QTimer::timeout, this, &LinkLabel::HideHint);
+  shown_.setInterval(velmora::form::kTooltipShowMs);
+  connect(&shown_, &QTimer::timeout, this, &LinkLabel::HideTooltip);
 }
 
-void LinkLabel::FollowGround() {
-  const QColor ink = ReadableOn(kLinkBlue, GroundBehind(*this), kTextContrast);
+void LinkLabel::FollowBackground() {
+  const QColor ink = ReadableOn(kLinkBlue, BackgroundBehind(*this), kTextContrast);
   if (palette().color(foregroundRole()) == ink) return;
   QPalette pal = palette();
   pal.setColor(foregroundRole(), ink);
@@ -113,7 +113,7 @@ void LinkLabel::FollowGround() {
 
 void LinkLabel::changeEvent(QEvent* event) {
   ClickableLabel::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) FollowGround();
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) FollowBackground();
 }
 
 void LinkLabel::enterEvent(QEnterEvent* event) {
@@ -124,31 +124,31 @@ void LinkLabel::enterEvent(QEnterEvent* event) {
 void LinkLabel::leaveEvent(QEvent* event) {
   ClickableLabel::leaveEvent(event);
   pause_.stop();
-  HideHint();
+  HideTooltip();
 }
 
-void LinkLabel::ShowHint() {
-  hintWindow_.adjustSize();
+void LinkLabel::ShowTooltip() {
+  tooltipWindow_.adjustSize();
   // Below and right of the pointer as tool tips go; above it or further
-  // left where that would leave the screen, so the hint is always whole.
+  // left where that would leave the screen, so the tooltip is always whole.
   const QPoint pointer = QCursor::pos();
   const QScreen* screen = QGuiApplication::screenAt(pointer);
   const QRect bounds = (screen ? screen : this->screen())->geometry();
-  const QSize size = hintWindow_.size();
-  QPoint at = pointer + kHintOffset;
-  if (at.y() + size.height() > bounds.bottom() + 1) at.setY(pointer.y() - kHintGap - size.height());
+  const QSize size = tooltipWindow_.size();
+  QPoint at = pointer + kTooltipOffset;
+  if (at.y() + size.height() > bounds.bottom() + 1) at.setY(pointer.y() - kTooltipGap - size.height());
   at.setX(std::clamp(at.x(), bounds.left(), std::max(bounds.left(), bounds.right() + 1 - size.width())));
   at.setY(std::clamp(at.y(), bounds.top(), std::max(bounds.top(), bounds.bottom() + 1 - size.height())));
-  hintWindow_.move(at);
-  hintWindow_.show();
+  tooltipWindow_.move(at);
+  tooltipWindow_.show();
   shown_.start();
   qApp->installEventFilter(this);
 }
 
-void LinkLabel::HideHint() {
+void LinkLabel::HideTooltip() {
   shown_.stop();
   qApp->removeEventFilter(this);
-  hintWindow_.hide();
+  tooltipWindow_.hide();
 }
 
 bool LinkLabel::eventFilter(QObject* watched, QEvent* event) {
@@ -156,7 +156,7 @@ bool LinkLabel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      HideHint();
+      HideTooltip();
       break;
     default:
       break;

@@ -58,22 +58,22 @@ class LogoPicture : public ClickableLabel {
 };
 
 // The link label: its text in blue underlined "Times New Roman" of 15 pixels,
-// 1 pixel inside its top-left corner, never wrapped, on a transparent ground,
+// 1 pixel inside its top-left corner, never wrapped, on a transparent background,
 // under a pointing hand. After the pointer has rested on it for a while it
-// shows its hint, for a while at most (velmora::form::kHintPauseMs,
-// kHintShowMs); leaving, a key or a mouse button hides the hint.
+// shows its tooltip, for a while at most (velmora::form::kTooltipPauseMs,
+// kTooltipShowMs); leaving, a key or a mouse button hides the tooltip.
 class LinkLabel : public ClickableLabel {
   Q_OBJECT
 
  public:
-  // The link's blue, kept wherever it is readable on the window's ground.
+  // The link's blue, kept wherever it is readable on the window's background.
   static constexpr QColor kLinkBlue{velmora::form::kLinkInk.red, velmora::form::kLinkInk.green,
                                     velmora::form::kLinkInk.blue};
 
-  LinkLabel(const QString& text, const QString& hint, QWidget* parent = nullptr);
-  QString Hint() const { return hint_; }
-  // The small window that shows the hint.
-  const QLabel& HintWindow() const { return hintWindow_; }
+  LinkLabel(const QString& text, const QString& tooltip, QWidget* parent = nullptr);
+  QString Tooltip() const { return tooltip_; }
+  // The small window that shows the tooltip.
+  const QLabel& TooltipWindow() const { return tooltipWindow_; }
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -82,12 +82,12 @@ class LinkLabel : public ClickableLabel {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The link's colour: its blue, or a lighter one on a dark ground.
-  void FollowGround();
-  void ShowHint();
-  void HideHint();
-  QString hint_;
-  QLabel hintWindow_;
+  // The link's colour: its blue, or a lighter one on a dark background.
+  void FollowBackground();
+  void ShowTooltip();
+  void HideTooltip();
+  QString tooltip_;
+  QLabel tooltipWindow_;
   QTimer pause_;
   QTimer shown_;
 };

@@ -1,5 +1,5 @@
 // The window's text field: a single-line edit with a plain 1-pixel line
-// border, on the palette's ground for text, that stays quick with a pasted
+// border, on the palette's background for text, that stays quick with a pasted
 // megabyte in it.
 #pragma once
 

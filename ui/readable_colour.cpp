@@ -15,12 +15,12 @@ velmora::form::Rgb RgbOf(const QColor& c) {
 
 double ContrastRatio(const QColor& a, const QColor& b) { return velmora::form::ContrastRatio(RgbOf(a), RgbOf(b)); }
 
-QColor ReadableOn(const QColor& wanted, const QColor& ground, double minimum) {
-  const velmora::form::Rgb ink = velmora::form::ReadableOn(RgbOf(wanted), RgbOf(ground), minimum);
+QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum) {
+  const velmora::form::Rgb ink = velmora::form::ReadableOn(RgbOf(wanted), RgbOf(background), minimum);
   return QColor(ink.red, ink.green, ink.blue);
 }
 
-QColor GroundBehind(const QWidget& widget) {
+QColor BackgroundBehind(const QWidget& widget) {
   const QWidget* behind = widget.parentWidget() ? widget.parentWidget() : &widget;
   return behind->palette().color(behind->backgroundRole());
 }

@@ -29,14 +29,14 @@ void SpeedButton::SetGlyph(Glyph glyph) {
 
 QImage SpeedButton::GlyphImage(qreal ratio) const {
   if (!glyph_) return {};
-  const QColor ground = GroundBehind(*this);
-  if (ratio != cachedRatio_ || ground.rgb() != cachedGround_) {
-    const QColor ink = ReadableOn(GlyphColour(*glyph_), ground, kGraphicContrast);
+  const QColor background = BackgroundBehind(*this);
+  if (ratio != cachedRatio_ || background.rgb() != cachedBackground_) {
+    const QColor ink = ReadableOn(GlyphColour(*glyph_), background, kGraphicContrast);
     const int pixels = int(std::lround(kGlyphSize * ratio));
     cached_ = DrawGlyph(*glyph_, pixels, ink);
     cached_.setDevicePixelRatio(qreal(pixels) / kGlyphSize);
     cachedRatio_ = ratio;
-    cachedGround_ = ground.rgb();
+    cachedBackground_ = background.rgb();
   }
   return cached_;
 }
@@ -86,7 +86,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
       r.width(), r.height(), glyphWidth, glyphWidth ? kSpacing : 0, captionWidth, height, pressed);
   if (glyphWidth) p.drawImage(QRect(at.glyphLeft, at.glyphTop, kGlyphSize, kGlyphSize), glyph);
   if (captionWidth) {
-    // The caption stands on the window's ground, in the colour made for it.
+    // The caption stands on the window's background, in the colour made for it.
     p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     p.drawText(QRect(at.captionLeft, at.captionTop, captionWidth, height),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);

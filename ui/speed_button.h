@@ -18,7 +18,7 @@ class SpeedButton : public QAbstractButton {
   explicit SpeedButton(QWidget* parent = nullptr);
 
   // The 16 × 16 glyph, drawn at the screen's pixel density in its own colour,
-  // or a lighter or darker shade of it where the ground behind the button
+  // or a lighter or darker shade of it where the background behind the button
   // would swallow that colour.
   void SetGlyph(Glyph glyph);
   // The glyph as it is painted now, at `ratio` device pixels per pixel.
@@ -32,9 +32,9 @@ class SpeedButton : public QAbstractButton {
 
  private:
   std::optional<Glyph> glyph_;
-  mutable QImage cached_;  // the last glyph drawn, for its ratio and ground
+  mutable QImage cached_;  // the last glyph drawn, for its ratio and background
   mutable qreal cachedRatio_ = 0;
-  mutable QRgb cachedGround_ = 0;
+  mutable QRgb cachedBackground_ = 0;
 };
 
 }  // namespace velmora::ui

@@ -43,7 +43,7 @@ const makeVelmoraCore = () => {
       return exports.velmora_accepts(character, setting.length) !== 0;
     },
     // One run of the conversion command over the fields' `texts` (in the
-    // description's field order): { steps, error, news }.
+    // description's field order): { steps, error, notification }.
     convert(texts, separator) {
       const parts = [...texts, separator].map((t) => encoder.encode(t));
       const sizes = new Uint8Array(Uint32Array.from(parts, (part) => part.length).buffer);
@@ -65,10 +65,10 @@ const makeVelmoraCore = () => {
       put(new Uint8Array(Float64Array.from(ratios).buffer));
       return exports.velmora_logo_for(ratios.length, ratio);
     },
-    // `wanted` ([red, green, blue]) as it reads on `ground` with at least
+    // `wanted` ([red, green, blue]) as it reads on `background` with at least
     // `minimum` contrast.
-    readableOn(wanted, ground, minimum) {
-      const ink = exports.velmora_readable_on(packed(wanted), packed(ground), minimum);
+    readableOn(wanted, background, minimum) {
+      const ink = exports.velmora_readable_on(packed(wanted), packed(background), minimum);
       return [(ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF];
     },
   };

@@ -105,7 +105,7 @@ VELMORA_EXPORT("velmora_convert") const char* Convert() {
   PageFields fields(std::move(texts));
   const form::ConversionRun run = form::RunConversionCommand(fields, separator);
   answer = "{\"steps\":" + fields.steps + "],\"error\":" + (run.errorBox ? Quoted(*run.errorBox) : "null") +
-           ",\"news\":" + Quoted(run.news) + "}";
+           ",\"notification\":" + Quoted(run.notification) + "}";
   return answer.data();
 }
 
@@ -136,10 +136,10 @@ VELMORA_EXPORT("velmora_logo_for") int LogoFor(int count, double ratio) {
   return int(&PictureForRatio(pictures, ratio) - pictures.data());
 }
 
-// `wanted` as it reads on `ground` (both 0xRRGGBB) with at least `minimum`
-// contrast: lighter on a dark ground, darker on a light one.
-VELMORA_EXPORT("velmora_readable_on") std::uint32_t ReadableOn(std::uint32_t wanted, std::uint32_t ground,
+// `wanted` as it reads on `background` (both 0xRRGGBB) with at least `minimum`
+// contrast: lighter on a dark background, darker on a light one.
+VELMORA_EXPORT("velmora_readable_on") std::uint32_t ReadableOn(std::uint32_t wanted, std::uint32_t background,
                                                                 double minimum) {
-  const form::Rgb ink = form::ReadableOn(RgbOf(wanted), RgbOf(ground), minimum);
+  const form::Rgb ink = form::ReadableOn(RgbOf(wanted), RgbOf(background), minimum);
   return std::uint32_t(ink.red) << 16 | std::uint32_t(ink.green) << 8 | ink.blue;
 }

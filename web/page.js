@@ -15,7 +15,7 @@
   const core = () => (made ??= makeVelmoraCore());
   const main = document.getElementById("page");
   const page = document.getElementById("window");
-  const news = document.getElementById("news");
+  const notification = document.getElementById("notification");
   const controls = new Map();  // name -> element
   const edits = [];  // in tab order
   let lastField = null;  // the edit the keyboard was in
@@ -56,12 +56,12 @@
     }
   };
 
-  // The ground the controls are drawn on, as [red, green, blue].
-  const ground = () => getComputedStyle(page).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
-  // The link's blue, lighter where the ground is dark; the user's own link
+  // The background the controls are drawn on, as [red, green, blue].
+  const background = () => getComputedStyle(page).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
+  // The link's blue, lighter where the background is dark; the user's own link
   // colour under forced colours.
-  const followGround = () => {
-    const ink = core().readableOn(form.linkInk, ground(), form.textContrast);
+  const followBackground = () => {
+    const ink = core().readableOn(form.linkInk, background(), form.textContrast);
     document.documentElement.style.setProperty("--link", `rgb(${ink.join(",")})`);
   };
 
@@ -89,7 +89,7 @@
       const covered = core().glyphCoverage(control.glyph, pixels);
       const forced = matchMedia("(forced-colors: active)").matches;
       context.fillStyle = forced ? getComputedStyle(page).color
-        : `rgb(${core().readableOn(control.glyphInk, ground(), form.graphicContrast).join(",")})`;
+        : `rgb(${core().readableOn(control.glyphInk, background(), form.graphicContrast).join(",")})`;
       for (let y = 0; y < pixels; ++y) {
         for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x]) context.fillRect(x, y, 1, 1);
       }
@@ -141,28 +141,28 @@
     element.draggable = false;
   };
 
-  // The link's hint: after the pointer has rested on it, for a while at most.
-  const hintFor = (element) => {
+  // The link's tooltip: after the pointer has rested on it, for a while at most.
+  const tooltipFor = (element) => {
     let timer = 0;
-    let hint = null;
+    let tooltip = null;
     const hide = () => {
       clearTimeout(timer);
-      if (hint) hint.remove();
-      hint = null;
+      if (tooltip) tooltip.remove();
+      tooltip = null;
     };
     element.addEventListener("mouseenter", (event) => {
       hide();
       const at = { x: event.clientX, y: event.clientY };
       timer = setTimeout(() => {
-        hint = document.createElement("div");
-        hint.className = "hint";
-        hint.setAttribute("role", "tooltip");
-        hint.textContent = form.linkHint;
-        hint.style.left = `${at.x}px`;
-        hint.style.top = `${at.y + 20}px`;
-        document.body.append(hint);
-        timer = setTimeout(hide, form.hintShowMs);
-      }, form.hintPauseMs);
+        tooltip = document.createElement("div");
+        tooltip.className = "tooltip";
+        tooltip.setAttribute("role", "tooltip");
+        tooltip.textContent = form.linkTooltip;
+        tooltip.style.left = `${at.x}px`;
+        tooltip.style.top = `${at.y + 20}px`;
+        document.body.append(tooltip);
+        timer = setTimeout(hide, form.tooltipShowMs);
+      }, form.tooltipPauseMs);
     });
     element.addEventListener("mouseleave", hide);
     element.addEventListener("mousedown", hide);
@@ -213,7 +213,7 @@
         element.textContent = control.caption;
         siteLink(element);
         element.style.padding = `${form.linkMargin}px 0 0 ${form.linkMargin}px`;
-        hintFor(element);
+        tooltipFor(element);
         break;
       case "picture":
         element = document.createElement("a");
@@ -227,18 +227,18 @@
     controls.set(control.name, element);
     page.append(element);
   }
-  // A change of scheme or of forced colours changes the ground and the inks.
+  // A change of scheme or of forced colours changes the background and the inks.
   for (const query of ["(forced-colors: active)", "(prefers-color-scheme: dark)"]) {
     matchMedia(query).addEventListener("change", () => {
-      followGround();
+      followBackground();
       redraw();
     });
   }
 
   // What screen readers are told after a conversion: a polite notice.
   const announce = (text) => {
-    news.textContent = "";
-    requestAnimationFrame(() => { news.textContent = text; });
+    notification.textContent = "";
+    requestAnimationFrame(() => { notification.textContent = text; });
   };
 
   // A box: modal, captioned with the title, the message shortened where huge,
@@ -315,7 +315,7 @@
         }
       }
       if (answer.error !== null) await box(answer.error, true);
-      if (answer.news) announce(answer.news);
+      if (answer.notification) announce(answer.notification);
     } finally {
       running = false;
       // Runs counted, for whoever waits for one to end.
@@ -374,7 +374,7 @@
   await nextTask();
   core();
   await nextTask();
-  followGround();
+  followBackground();
   await redraw();
   followDensity();
   requestIdleCallback(separator, { timeout: kIdleWaitMs });

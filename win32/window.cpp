@@ -21,7 +21,7 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 // A dialog frame, which also keeps an icon out of the title bar.
 constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 // Fires once the window has been drawn (a timer comes after painting).
-constexpr UINT_PTR kMakeHintTimer = 1;
+constexpr UINT_PTR kMakeTooltipTimer = 1;
 
 // The first control's identifier; the others follow in the description's order.
 constexpr int kFirstId = 100;
@@ -95,9 +95,9 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Notices notices)
   highContrast_ = SystemHighContrast();
   MakeControls();
   SizeFrame();
-  // The link's hint waits until the window has been drawn once: nothing
+  // The link's tooltip waits until the window has been drawn once: nothing
   // needs it before the pointer rests on the link.
-  SetTimer(window_, kMakeHintTimer, 0, nullptr);
+  SetTimer(window_, kMakeTooltipTimer, 0, nullptr);
   // Centred on the primary screen, the whole screen, not clamped below 0.
   RECT frame;
   GetWindowRect(window_, &frame);
@@ -199,20 +199,20 @@ void ConverterWindow::MakeControls() {
   }
 }
 
-void ConverterWindow::MakeHint() {
+void ConverterWindow::MakeTooltip() {
   // After the pointer has rested on the link, for a while at most.
-  hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
                           0, window_, nullptr, instance_, nullptr);
-  std::wstring hint = Wide(form::LinkHint());
+  std::wstring tooltip = Wide(form::LinkTooltip());
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = window_;
   tool.uId = UINT_PTR(Control(form::TheOne(form::Kind::Link).name));
-  tool.lpszText = hint.data();
-  SendMessageW(hint_, TTM_ADDTOOLW, 0, LPARAM(&tool));
-  SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_INITIAL, form::kHintPauseMs);
-  SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_AUTOPOP, form::kHintShowMs);
+  tool.lpszText = tooltip.data();
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, LPARAM(&tool));
+  SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_INITIAL, form::kTooltipPauseMs);
+  SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, form::kTooltipShowMs);
 }
 
 HFONT ConverterWindow::FontFor(const form::Font& font, bool underline) {
@@ -264,7 +264,7 @@ void ConverterWindow::SpeedButton3Click() {
   const form::ConversionRun run = form::RunConversionCommand(fields, separator_);
   if (run.errorBox) notices_.error(window_, Wide(*run.errorBox));
   // The keyboard stays in its field; screen readers hear what the run wrote.
-  if (!run.news.empty()) notices_.announce(window_, Wide(run.news));
+  if (!run.notification.empty()) notices_.announce(window_, Wide(run.notification));
 }
 
 void ConverterWindow::SpeedButton4Click() {
@@ -361,9 +361,9 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_TIMER:
-      if (w != kMakeHintTimer) break;
-      KillTimer(window_, kMakeHintTimer);
-      if (!hint_) MakeHint();
+      if (w != kMakeTooltipTimer) break;
+      KillTimer(window_, kMakeTooltipTimer);
+      if (!tooltip_) MakeTooltip();
       return 0;
     case WM_CLOSE:
       DestroyWindow(window_);

@@ -49,14 +49,14 @@ class ConverterWindow {
   // Places, sizes and fonts for `dpi` (96: the description's own pixels).
   void Layout(UINT dpi);
   const DecimalSeparator& Separator() const { return separator_; }
-  // The link's hint, made once the window has been drawn (none before).
-  HWND Hint() const { return hint_; }
+  // The link's tooltip, made once the window has been drawn (none before).
+  HWND Tooltip() const { return tooltip_; }
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void MakeControls();
-  void MakeHint();
+  void MakeTooltip();
   void SizeFrame();
   void DrawLink(const DRAWITEMSTRUCT& item);
   HFONT FontFor(const form::Font& font, bool underline = false);
@@ -64,7 +64,7 @@ class ConverterWindow {
   HINSTANCE instance_;
   Notices notices_;
   HWND window_ = nullptr;
-  HWND hint_ = nullptr;
+  HWND tooltip_ = nullptr;
   HWND focus_ = nullptr;  // the edit the keyboard was in before the window lost it
   UINT dpi_ = 96;
   bool highContrast_ = false;

@@ -29,8 +29,8 @@ QRect DeviceRect(const QRectF& logical, qreal ratio) {
   return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
 }
 
-// The colour that covers most of `image`: the ground things are drawn on.
-QRgb Ground(const QImage& image) {
+// The colour that covers most of `image`: the background things are drawn on.
+QRgb Background(const QImage& image) {
   QHash<QRgb, int> counts;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
@@ -43,13 +43,13 @@ QRgb Ground(const QImage& image) {
   return best;
 }
 
-// The strongest contrast of any pixel of `image` against `ground`: for text
+// The strongest contrast of any pixel of `image` against `background`: for text
 // or a glyph, the contrast of its ink.
-double InkContrast(const QImage& image, QRgb ground) {
+double InkContrast(const QImage& image, QRgb background) {
   double best = 1;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      best = std::max(best, ContrastRatio(QColor(image.pixel(x, y)), QColor(ground)));
+      best = std::max(best, ContrastRatio(QColor(image.pixel(x, y)), QColor(background)));
     }
   }
   return best;
@@ -114,15 +114,15 @@ void Settle(const QWidget* window) {
 }
 
 // Column ranges of a title bar strip that hold something other than its
-// ground, split where at least `gap` columns of ground lie between.
+// background, split where at least `gap` columns of background lie between.
 QList<QPair<int, int>> InkRuns(const QImage& strip, int gap) {
-  const QRgb ground = Ground(strip);
+  const QRgb background = Background(strip);
   QList<QPair<int, int>> runs;
   int start = -1, lastInk = -gap - 1;
   for (int x = 0; x < strip.width(); ++x) {
     bool ink = false;
     for (int y = 0; y < strip.height() && !ink; ++y) {
-      ink = ContrastRatio(QColor(strip.pixel(x, y)), QColor(ground)) > 1.3;
+      ink = ContrastRatio(QColor(strip.pixel(x, y)), QColor(background)) > 1.3;
     }
     if (!ink) continue;
     if (x - lastInk > gap) {
@@ -237,10 +237,10 @@ class DesktopTest : public QObject {
     const QRect outer = DeviceRect(logical, ratio).translated(window.topLeft());
     const QImage shot = ScreenShot();
     const QColor line = e->palette().color(QPalette::WindowText);
-    const QColor ground = e->palette().color(QPalette::Base);
+    const QColor background = e->palette().color(QPalette::Base);
     auto isLine = [&](int x, int y) {
       const QColor c(shot.pixel(x, y));
-      return ContrastRatio(c, ground) >= ContrastRatio(line, ground) / 2;
+      return ContrastRatio(c, background) >= ContrastRatio(line, background) / 2;
     };
     const int band = int(std::ceil(ratio)) + 1;
     const struct {
@@ -287,7 +287,7 @@ class DesktopTest : public QObject {
     QTest::newRow("clear") << "SpeedButton4" << kTextContrast;
   }
 
-  // Text and glyphs against the ground they are drawn on. An edit is looked
+  // Text and glyphs against the background they are drawn on. An edit is looked
   // at inside its border.
   void everythingReadsWell() {
     QFETCH(QString, control);
@@ -299,7 +299,7 @@ class DesktopTest : public QObject {
       const int border = int(std::ceil(ratio)) + 1;
       pixels = pixels.copy(pixels.rect().adjusted(border, border, -border, -border));
     }
-    const double contrast = InkContrast(pixels, Ground(pixels));
+    const double contrast = InkContrast(pixels, Background(pixels));
     QVERIFY2(contrast >= minimum, qPrintable(QString("contrast %1").arg(contrast)));
   }
 
@@ -314,16 +314,16 @@ class DesktopTest : public QObject {
   void nothingIsCut() {
     QFETCH(QString, control);
     const QImage pixels = Pixels(form->findChild<QWidget*>(control));
-    const QRgb ground = Ground(pixels);
+    const QRgb background = Background(pixels);
     const int last = pixels.width() - 1;
     for (int y = 0; y < pixels.height(); ++y) {
-      QVERIFY2(ContrastRatio(QColor(pixels.pixel(last, y)), QColor(ground)) < 1.5,
+      QVERIFY2(ContrastRatio(QColor(pixels.pixel(last, y)), QColor(background)) < 1.5,
                qPrintable(QString("ink on the right edge at %1").arg(y)));
     }
   }
 
   // At every ratio the glyphs are drawn at the screen's density: ink or
-  // ground, nothing blurred between; the logo is the picture made for the
+  // background, nothing blurred between; the logo is the picture made for the
   // ratio, device pixel for device pixel.
   void glyphsAndLogoAreSharp() {
     Fill("", "");
@@ -416,7 +416,7 @@ class DesktopTest : public QObject {
     QVERIFY2(boxCaption == mainCaption, "the box's caption is not drawn whole");
   }
 
-  void hintIsWhollyOnScreen_data() {
+  void tooltipIsWhollyOnScreen_data() {
     QTest::addColumn<int>("corner");
     QTest::newRow("top left") << int(Qt::TopLeftCorner);
     QTest::newRow("top right") << int(Qt::TopRightCorner);
@@ -424,7 +424,7 @@ class DesktopTest : public QObject {
     QTest::newRow("bottom right") << int(Qt::BottomRightCorner);
   }
 
-  void hintIsWhollyOnScreen() {
+  void tooltipIsWhollyOnScreen() {
     QFETCH(int, corner);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect before = form->frameGeometry();
@@ -437,12 +437,12 @@ class DesktopTest : public QObject {
     QTest::qWait(300);
     const LinkLabel* link = form->lablogin;
     QCursor::setPos(link->mapToGlobal(link->rect().center()));
-    QTRY_VERIFY(link->HintWindow().isVisible());
-    const QRect hint = link->HintWindow().frameGeometry();
+    QTRY_VERIFY(link->TooltipWindow().isVisible());
+    const QRect tooltip = link->TooltipWindow().frameGeometry();
     QCursor::setPos(screen.center());
-    QTRY_VERIFY(!link->HintWindow().isVisible());
+    QTRY_VERIFY(!link->TooltipWindow().isVisible());
     form->move(before.topLeft());
-    QVERIFY2(screen.contains(hint), qPrintable(QDebug::toString(hint)));
+    QVERIFY2(screen.contains(tooltip), qPrintable(QDebug::toString(tooltip)));
   }
 };
 

@@ -1,4 +1,4 @@
-// The maker's link and logo: look, hint and the address handed to the desktop.
+// The maker's link and logo: look, tooltip and the address handed to the desktop.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -32,10 +32,10 @@ class LinkTest : public QObject {
 
   void moveAway() {
     QTest::mouseMove(form, QPoint(200, 5));
-    QTRY_VERIFY(!hintVisible());
+    QTRY_VERIFY(!tooltipVisible());
   }
   void moveOntoLink() { QTest::mouseMove(form->lablogin, QPoint(20, 9)); }
-  bool hintVisible() const { return form->lablogin->HintWindow().isVisible(); }
+  bool tooltipVisible() const { return form->lablogin->TooltipWindow().isVisible(); }
 
  private slots:
   void initTestCase() {
@@ -78,7 +78,7 @@ class LinkTest : public QObject {
     QCOMPARE(link->focusPolicy(), Qt::NoFocus);
     // The whole address fits the label's width.
     QVERIFY(QFontMetrics(link->font()).horizontalAdvance(link->text()) + 2 <= link->width());
-    // Drawn from 1 pixel inside the top-left corner, in blue, on the window's ground.
+    // Drawn from 1 pixel inside the top-left corner, in blue, on the window's background.
     const QImage image = form->grab(link->geometry()).toImage();
     int firstInk = -1;
     for (int x = 0; x < image.width() && firstInk < 0; ++x) {
@@ -99,43 +99,43 @@ class LinkTest : public QObject {
     QCOMPARE(logo->Picture(1.0).size(), QSize(131, 45));
     QCOMPARE(logo->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(logo->focusPolicy(), Qt::NoFocus);
-    QVERIFY(logo->toolTip().isEmpty());  // its hint is never shown
-    QCOMPARE(logo->property("hint").toString(), Tfrm_Velmora::SiteAddress());
+    QVERIFY(logo->toolTip().isEmpty());  // the address is never shown as a tooltip
+    QCOMPARE(logo->property("siteAddress").toString(), Tfrm_Velmora::SiteAddress());
   }
 
-  void hintAfterHalfASecondForTwoAndAHalf() {
-    QCOMPARE(form->lablogin->Hint(), "Go to " + Tfrm_Velmora::SiteAddress());
+  void tooltipAfterHalfASecondForTwoAndAHalf() {
+    QCOMPARE(form->lablogin->Tooltip(), "Go to " + Tfrm_Velmora::SiteAddress());
     QElapsedTimer clock;
     moveOntoLink();
     clock.start();
     QTest::qWait(300);
-    QVERIFY(!hintVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(hintVisible(), 1000);
+    QVERIFY(!tooltipVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tooltipVisible(), 1000);
     const qint64 shownAt = clock.elapsed();
     QVERIFY2(shownAt >= 450 && shownAt < 900, qPrintable(QString::number(shownAt)));
-    QCOMPARE(form->lablogin->HintWindow().text(), form->lablogin->Hint());
-    QTRY_VERIFY_WITH_TIMEOUT(!hintVisible(), 4000);
+    QCOMPARE(form->lablogin->TooltipWindow().text(), form->lablogin->Tooltip());
+    QTRY_VERIFY_WITH_TIMEOUT(!tooltipVisible(), 4000);
     const qint64 goneAfter = clock.elapsed() - shownAt;
     QVERIFY2(goneAfter >= 2300 && goneAfter < 3200, qPrintable(QString::number(goneAfter)));
   }
 
-  void hintGoesOnLeavingAndOnAKey() {
+  void tooltipGoesOnLeavingAndOnAKey() {
     moveOntoLink();
-    QTRY_VERIFY_WITH_TIMEOUT(hintVisible(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(tooltipVisible(), 1500);
     QTest::mouseMove(form, QPoint(200, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(!hintVisible(), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(!tooltipVisible(), 300);
 
     moveOntoLink();
-    QTRY_VERIFY_WITH_TIMEOUT(hintVisible(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(tooltipVisible(), 1500);
     QTest::keyClick(form->Edt_M_MtoW, Qt::Key_5);
-    QTRY_VERIFY_WITH_TIMEOUT(!hintVisible(), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(!tooltipVisible(), 300);
     form->Edt_M_MtoW->clear();
 
     moveAway();
     moveOntoLink();
-    QTRY_VERIFY_WITH_TIMEOUT(hintVisible(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(tooltipVisible(), 1500);
     QTest::mousePress(form->lablogin, Qt::RightButton, {}, QPoint(20, 9));
-    QTRY_VERIFY_WITH_TIMEOUT(!hintVisible(), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(!tooltipVisible(), 300);
     QTest::mouseRelease(form->lablogin, Qt::RightButton, {}, QPoint(20, 9));
   }
 

@@ -49,7 +49,7 @@ class WindowTest : public WindowFixture {
     QCOMPARE(form->windowTitle(), QString("Velmora"));
     QCOMPARE(QApplication::applicationDisplayName(), QString("Velmora"));
     QCOMPARE(form->pos(), QPoint((1024 - 491) / 2, (768 - 220) / 2));
-    // The ground of the window is the palette's ground for text, as in the fields.
+    // The background of the window is the palette's background for text, as in the fields.
     QCOMPARE(form->backgroundRole(), QPalette::Base);
     QVERIFY(form->autoFillBackground());
   }
@@ -118,7 +118,7 @@ class WindowTest : public WindowFixture {
       QVERIFY(e->text().isEmpty());
       QVERIFY(!e->isReadOnly());
       QCOMPARE(e->maxLength(), std::numeric_limits<int>::max());
-      // A plain 1-pixel line border around a white ground.
+      // A plain 1-pixel line border around a white background.
       const QImage image = e->grab().toImage();
       QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
       QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(0, 0, 0));
@@ -357,15 +357,15 @@ class WindowTest : public WindowFixture {
 
   void speedButtonEdges() {
     SpeedButton* b = form->SpeedButton4;
-    const QColor ground = form->palette().color(QPalette::Window);
+    const QColor background = form->palette().color(QPalette::Window);
     auto grab = [&] { return b->grab().toImage(); };
     b->setAttribute(Qt::WA_UnderMouse, false);
     const QImage idle = grab();
     const int w = idle.width(), h = idle.height();
     const QRgb dark = b->palette().color(QPalette::Dark).rgb();
     const QRgb light = b->palette().color(QPalette::Light).rgb();
-    QCOMPARE(idle.pixel(w - 1, h - 1), ground.rgb());  // no edge
-    QCOMPARE(idle.pixel(0, 0), ground.rgb());
+    QCOMPARE(idle.pixel(w - 1, h - 1), background.rgb());  // no edge
+    QCOMPARE(idle.pixel(0, 0), background.rgb());
     b->setAttribute(Qt::WA_UnderMouse, true);
     const QImage hover = grab();
     QCOMPARE(hover.pixel(w - 1, h - 1), dark);
@@ -379,7 +379,7 @@ class WindowTest : public WindowFixture {
     // Glyph and caption move one pixel right and down.
     const QImage idleInside = idle.copy(2, 2, w - 4, h - 4);
     QCOMPARE(down.copy(3, 3, w - 4, h - 4), idleInside);
-    // Where the glyph does not cover its square, the button's ground shows.
+    // Where the glyph does not cover its square, the button's background shows.
     const int side = velmora::form::kGlyphPixels;
     const int captionWidth = QFontMetrics(b->font()).horizontalAdvance(b->text());
     const velmora::form::SpeedButtonPlaces at = velmora::form::PlaceSpeedButton(
@@ -390,7 +390,7 @@ class WindowTest : public WindowFixture {
       for (int x = 0; x < side; ++x) {
         if (covered[size_t(y * side + x)]) continue;
         ++uncovered;
-        QCOMPARE(idle.pixel(at.glyphLeft + x, at.glyphTop + y), ground.rgb());
+        QCOMPARE(idle.pixel(at.glyphLeft + x, at.glyphTop + y), background.rgb());
       }
     }
     QVERIFY(uncovered > 0);
@@ -398,11 +398,11 @@ class WindowTest : public WindowFixture {
 
   void glyphAndCaptionAreCentredAsOneGroup() {
     const QImage image = form->SpeedButton3->grab().toImage();
-    const QColor ground = form->palette().color(QPalette::Window);
+    const QColor background = form->palette().color(QPalette::Window);
     int left = image.width(), right = -1;
     for (int y = 1; y < image.height() - 1; ++y) {
       for (int x = 1; x < image.width() - 1; ++x) {
-        if (image.pixel(x, y) != ground.rgb()) {
+        if (image.pixel(x, y) != background.rgb()) {
           left = std::min(left, x);
           right = std::max(right, x);
         }
@@ -435,15 +435,15 @@ class WindowTest : public WindowFixture {
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) changed.setColor(role, text);
     QApplication::setPalette(changed);
     QCoreApplication::processEvents();
-    const QColor ground = form->palette().color(form->backgroundRole());
+    const QColor background = form->palette().color(form->backgroundRole());
     const QColor linkNow = form->lablogin->palette().color(form->lablogin->foregroundRole());
     const QImage glyph = form->SpeedButton1->GlyphImage(1.0);
     const QImage edit = form->Edt_M_MtoW->grab().toImage();
     QApplication::setPalette(before);
     QCoreApplication::processEvents();
-    QCOMPARE(ground, base);
+    QCOMPARE(background, base);
     QCOMPARE(QColor(edit.pixel(edit.width() / 2, edit.height() / 2)), base);
-    QVERIFY2(ContrastRatio(linkNow, ground) >= kTextContrast, qPrintable(linkNow.name()));
+    QVERIFY2(ContrastRatio(linkNow, background) >= kTextContrast, qPrintable(linkNow.name()));
     QCOMPARE(linkNow == QColor(0, 0, 255), linkKeepsItsBlue);
     // The link stays a blue.
     QVERIFY(linkNow.blue() > linkNow.red() && linkNow.blue() > linkNow.green());
@@ -453,7 +453,7 @@ class WindowTest : public WindowFixture {
         if (qAlpha(glyph.pixel(x, y))) ink = QColor(glyph.pixel(x, y));
       }
     }
-    QVERIFY2(ContrastRatio(ink, ground) >= kGraphicContrast, qPrintable(ink.name()));
+    QVERIFY2(ContrastRatio(ink, background) >= kGraphicContrast, qPrintable(ink.name()));
     // Back under the light palette the link is blue again.
     QCOMPARE(form->lablogin->palette().color(form->lablogin->foregroundRole()), QColor(0, 0, 255));
   }

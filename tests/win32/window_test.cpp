@@ -2,7 +2,7 @@
 // at 96 and 144 dots per inch and the edits' borders drawn there, the logo
 // pixel for pixel at 100, 150 and 200 %, the key filter, the conversions
 // through the buttons and Ctrl+Return with their boxes and news (recorded,
-// never shown), the platform's boxes themselves, the link's hint, the clear
+// never shown), the platform's boxes themselves, the link's tooltip, the clear
 // command, the colours under a high-contrast scheme, a change of the
 // regional separator and of the screen's density, and the keyboard staying
 // in its edit.
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Dpi, ControlsAt, ::testing::Values(96u, 144u),
 
 // What the screen shows, not only where the controls are: each edit's
 // one-pixel border is drawn exactly on the edge of its rectangle from the
-// description, with the window's ground just outside it.
+// description, with the window's background just outside it.
 TEST_P(ControlsAt, EditsDrawTheirBorderOnTheirRectangle) {
   const UINT dpi = GetParam();
   window->Layout(dpi);
@@ -168,17 +168,17 @@ TEST_P(ControlsAt, EditsDrawTheirBorderOnTheirRectangle) {
     const form::Rect r = form::ControlNamed(name).rect;
     const RECT edit{scaled(r.left), scaled(r.top), scaled(r.left) + scaled(r.width), scaled(r.top) + scaled(r.height)};
     const Picture picture = Grab(*window, RECT{edit.left - 1, edit.top - 1, edit.right + 1, edit.bottom + 1});
-    int border = 0, ground = 0, ring = 0;
+    int border = 0, background = 0, ring = 0;
     for (int y = 0; y < picture.height; ++y) {
       for (int x = 0; x < picture.width; ++x) {
         const int fromEdge = std::min({x, y, picture.width - 1 - x, picture.height - 1 - y});
-        if (fromEdge == 0) ground += picture.At(x, y) == GetSysColor(COLOR_WINDOW);
+        if (fromEdge == 0) background += picture.At(x, y) == GetSysColor(COLOR_WINDOW);
         if (fromEdge == 1) border += picture.At(x, y) == GetSysColor(COLOR_WINDOWFRAME);
         if (fromEdge == 1) ++ring;
       }
     }
     EXPECT_EQ(border, ring) << name << " at " << dpi << " dpi";
-    EXPECT_EQ(ground, 2 * (picture.width + picture.height) - 4) << name << " at " << dpi << " dpi";
+    EXPECT_EQ(background, 2 * (picture.width + picture.height) - 4) << name << " at " << dpi << " dpi";
   }
 }
 
@@ -441,26 +441,26 @@ TEST_F(Win32Window, FollowsAMoveToAnotherDensity) {
   EXPECT_EQ(edit.right - edit.left, MulDiv(145, 144, 96));
 }
 
-// The link's hint, made once the window has been drawn: the pointer rests
+// The link's tooltip, made once the window has been drawn: the pointer rests
 // 500 ms before it shows, and it goes after 2,500 ms.
-TEST_F(Win32Window, TheLinkHasItsHintWithItsTimings) {
-  for (int tries = 0; tries < 200 && !window->Hint(); ++tries) {
+TEST_F(Win32Window, TheLinkHasItsTooltipWithItsTimings) {
+  for (int tries = 0; tries < 200 && !window->Tooltip(); ++tries) {
     Sleep(10);
     Pump();
   }
-  HWND hint = window->Hint();
-  ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(SendMessageW(hint, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
-  EXPECT_EQ(SendMessageW(hint, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
-  ASSERT_EQ(SendMessageW(hint, TTM_GETTOOLCOUNT, 0, 0), 1);
+  HWND tooltip = window->Tooltip();
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
+  ASSERT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
   wchar_t text[256] = {};
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = window->Handle();
   tool.uId = UINT_PTR(window->Control("lablogin"));
   tool.lpszText = text;
-  SendMessageW(hint, TTM_GETTEXTW, std::size(text), LPARAM(&tool));
-  EXPECT_EQ(Utf8(text), form::LinkHint());
+  SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), LPARAM(&tool));
+  EXPECT_EQ(Utf8(text), form::LinkTooltip());
 }
 
 TEST_F(Win32Window, ClearEmptiesEveryFieldSilently) {

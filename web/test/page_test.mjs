@@ -1,7 +1,7 @@
 // The page in a real browser: Debian's chromium, driven by playwright-core
 // with real key and mouse events. The conversions of the examples through
 // every button and Ctrl+Enter, every message and error box, the key filter,
-// the clear button, a 1 MB paste, the link's hint and target, the layout
+// the clear button, a 1 MB paste, the link's tooltip and target, the layout
 // against the window's description, the accessibility tree (and axe-core),
 // screenshots against references at ratios 1 and 2, light and dark, and that
 // the page asks the network for nothing.
@@ -159,10 +159,10 @@ const examples = [
   await fill(page, "Edt_M_MtoW", "37");
   await fill(page, "Edt_W_WtoM", "5");
   await convert(page, "ctrl+enter");
-  await waitInPage(page, () => document.getElementById("news").textContent !== "");
+  await waitInPage(page, () => document.getElementById("notification").textContent !== "");
   check("the notice after a conversion", await page.evaluate(() => {
-    const news = document.getElementById("news");
-    return [news.getAttribute("aria-live"), news.textContent];
+    const notification = document.getElementById("notification");
+    return [notification.getAttribute("aria-live"), notification.textContent];
   }), ["polite", "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"]);
 
   // The key filter: typed characters pass one by one (digits, "-", ".", the
@@ -203,11 +203,11 @@ const examples = [
 
   // The clear button empties every field, silently.
   for (const field of ["Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"]) await fill(page, field, "1");
-  const before = await page.evaluate(() => document.getElementById("news").textContent);
+  const before = await page.evaluate(() => document.getElementById("notification").textContent);
   await page.click("[data-control=SpeedButton4]");
   check("clear", await Promise.all(["Edt_M_MtoW", "Edt_W_MtoW", "Edt_W_WtoM", "Edt_M_WtoM"].map((f) => value(page, f))),
     ["", "", "", ""]);
-  check("clear says nothing", await page.evaluate(() => document.getElementById("news").textContent), before);
+  check("clear says nothing", await page.evaluate(() => document.getElementById("notification").textContent), before);
 
   // A megabyte pasted stays whole, converts to the error box with the
   // message shortened in the middle, within the screen; the page still
@@ -226,30 +226,30 @@ const examples = [
   check("1 MB: a key after the box", (await value(page, "Edt_M_MtoW")).slice(-2), "-5");
 
   // The link and the logo open the maker's site in a new tab, without a
-  // way back to the page; the link's hint comes after the pointer rests.
+  // way back to the page; the link's tooltip comes after the pointer rests.
   check("the link", await page.evaluate(() => [...document.querySelectorAll("a")].map((a) => [a.href, a.target, a.rel])),
     [[`http://${site}/`, "_blank", "noopener noreferrer"], [`http://${site}/`, "_blank", "noopener noreferrer"]]);
-  // Timed in the page itself: when the pointer came, the hint was shown and
+  // Timed in the page itself: when the pointer came, the tooltip was shown and
   // it went.
   await page.evaluate(() => {
-    window.hintTimes = {};
+    window.tooltipTimes = {};
     document.querySelector("[data-control=lablogin]").addEventListener("mouseenter", () => {
-      window.hintTimes.entered = performance.now();
+      window.tooltipTimes.entered = performance.now();
     });
     new MutationObserver((changes) => {
       for (const change of changes) {
-        for (const node of change.addedNodes) if (node.className === "hint") window.hintTimes.shown = performance.now();
-        for (const node of change.removedNodes) if (node.className === "hint") window.hintTimes.gone = performance.now();
+        for (const node of change.addedNodes) if (node.className === "tooltip") window.tooltipTimes.shown = performance.now();
+        for (const node of change.removedNodes) if (node.className === "tooltip") window.tooltipTimes.gone = performance.now();
       }
     }).observe(document.body, { childList: true });
   });
   await page.hover("[data-control=lablogin]");
-  await page.waitForSelector(".hint");
-  check("the hint", await page.textContent(".hint"), `Go to ${site}`);
-  await page.waitForSelector(".hint", { state: "detached", timeout: 10000 });
-  const hint = await page.evaluate(() => window.hintTimes);
-  check("the hint after half a second", hint.shown - hint.entered >= 500, true);
-  check("the hint for two and a half seconds", hint.gone - hint.shown >= 2500, true);
+  await page.waitForSelector(".tooltip");
+  check("the tooltip", await page.textContent(".tooltip"), `Go to ${site}`);
+  await page.waitForSelector(".tooltip", { state: "detached", timeout: 10000 });
+  const tooltip = await page.evaluate(() => window.tooltipTimes);
+  check("the tooltip after half a second", tooltip.shown - tooltip.entered >= 500, true);
+  check("the tooltip for two and a half seconds", tooltip.gone - tooltip.shown >= 2500, true);
   requests.length = 0;
   const [tab] = await Promise.all([page.context().waitForEvent("page"), page.click("[data-control=lablogin]")]);
   await until(() => requests.length > 0, "the link's tab to ask for the site");
