@@ -1,6 +1,6 @@
 #include "arithmetic.h"
 
-#include "exact_flags.h"
+#include "arithmetic_as_written.h"
 
 namespace velmora {
 

@@ -24,7 +24,7 @@
 
 #include <bit>
 
-#include "exact_flags.h"
+#include "arithmetic_as_written.h"
 #include "extended.h"
 #include "fixed_point.h"
 

@@ -4,8 +4,8 @@ const EmbeddedImage& PictureForRatio(std::span<const EmbeddedImage> pictures, do
   const EmbeddedImage* above = nullptr;
   const EmbeddedImage* largest = &pictures.front();
   for (const EmbeddedImage& picture : pictures) {
-    if (picture.madeFor >= ratio && (!above || picture.madeFor < above->madeFor)) above = &picture;
-    if (picture.madeFor > largest->madeFor) largest = &picture;
+    if (picture.pixelRatio >= ratio && (!above || picture.pixelRatio < above->pixelRatio)) above = &picture;
+    if (picture.pixelRatio > largest->pixelRatio) largest = &picture;
   }
   return above ? *above : *largest;
 }

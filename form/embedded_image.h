@@ -6,8 +6,9 @@
 #include <span>
 
 struct EmbeddedImage {
-  // The pixel ratio a logo picture is made for, or an icon's size.
-  double madeFor;
+  // The pixel ratio the picture is made for (an icon, drawn at its own
+  // size, is made for 1).
+  double pixelRatio;
   int width;
   int height;
   bool hasAlpha;

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Density {
   const char* name;
   double ratio;
-  double madeFor;
+  double pixelRatio;
 };
 
 class LogoPictureFor : public ::testing::TestWithParam<Density> {};
@@ -292,7 +292,7 @@ constexpr EmbeddedImage kLogos[] = {
     {3.0, 393, 135, false, nullptr}, {1.5, 197, 68, false, nullptr}};
 
 TEST_P(LogoPictureFor, IsTheSmallestMadeForAtLeastTheRatioElseTheLargest) {
-  EXPECT_EQ(PictureForRatio(kLogos, GetParam().ratio).madeFor, GetParam().madeFor);
+  EXPECT_EQ(PictureForRatio(kLogos, GetParam().ratio).pixelRatio, GetParam().pixelRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(

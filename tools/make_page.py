@@ -35,12 +35,12 @@ def logos(path):
     arrays = {name: [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", body)]
               for name, body in re.findall(r"kPixels(\d+)\[\] = \{(.*?)\};", text, re.S)}
     pictures = []
-    for made_for, width, height, alpha, name in re.findall(
+    for pixel_ratio, width, height, alpha, name in re.findall(
             r"\{([0-9.]+), (\d+), (\d+), (true|false), kPixels(\d+)\}", text):
         if alpha == "true":
             sys.exit("make_page: the logo is opaque; a picture with alpha is not written")
         data = png(int(width), int(height), arrays[name])
-        pictures.append({"madeFor": float(made_for), "width": int(width), "height": int(height),
+        pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height),
                          "src": "data:image/png;base64," + base64.b64encode(data).decode("ascii")})
     return pictures
 

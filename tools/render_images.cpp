@@ -35,7 +35,7 @@ QImage RenderedIcon(QSvgRenderer& svg, int size) {
   return image;
 }
 
-// Writes `pictures` (the ratio or size each is for, and its pixels as
+// Writes `pictures` (the pixel ratio each is made for, and its pixels as
 // 32-bit words, so that the file reads the same on any byte order) as the
 // table `kPictures` of EmbeddedImage.
 bool WritePixelArrays(const QString& path, const std::vector<std::pair<double, QImage>>& pictures) {
@@ -115,7 +115,12 @@ int RenderIcons(int argc, char** argv, IconOutput output) {
     const int size = QByteArray(argv[i]).toInt();
     pictures.emplace_back(size, RenderedIcon(svg, size));
   }
-  if (output == IconOutput::PixelArrays) return WritePixelArrays(out, pictures) ? 0 : 1;
+  if (output == IconOutput::PixelArrays) {
+    // An icon is drawn at its own size: each is made for ratio 1.
+    std::vector<std::pair<double, QImage>> atOwnSize;
+    for (const auto& [size, image] : pictures) atOwnSize.emplace_back(1.0, image);
+    return WritePixelArrays(out, atOwnSize) ? 0 : 1;
+  }
   if (output == IconOutput::Ico) return WriteIco(out, pictures) ? 0 : 1;
   for (const auto& [size, image] : pictures) {
     if (!image.save(out + QString("/velmora-%1.png").arg(int(size)), "png")) return 1;

@@ -20,7 +20,7 @@
 #include "embedded_images.h"
 #include "key_filter.h"
 #include "number_text.h"
-#include "plain_edit.h"
+#include "long_line_edit.h"
 #include "fonts.h"
 #include "form.h"
 #include "shell.h"
@@ -52,8 +52,8 @@ class WindowFields : public velmora::ConversionView {
   }
 
  private:
-  PlainEdit* Edit(FieldId field) const {
-    return form_.findChild<PlainEdit*>(form::EditFor(field).name, Qt::FindDirectChildrenOnly);
+  LongLineEdit* Edit(FieldId field) const {
+    return form_.findChild<LongLineEdit*>(form::EditFor(field).name, Qt::FindDirectChildrenOnly);
   }
   Tfrm_Velmora& form_;
   std::array<std::optional<std::string>, 4> known_;  // by FieldId
@@ -81,13 +81,13 @@ Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
   // The application-wide font alone: the desktop's fonts for boxes, menus
   // and hints stay (QApplication::setFont would drop them).
   const QFont applicationFont = QGuiApplication::font();
-  std::vector<PlainEdit*> tabOrder(4);
+  std::vector<LongLineEdit*> tabOrder(4);
   for (const form::Control& control : form::Controls()) {
     if (control.kind == form::Kind::Edit && QGuiApplication::font() != font()) QGuiApplication::setFont(font());
     QWidget* made = Make(control);
     made->setObjectName(control.name);
     made->setGeometry(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
-    if (control.tabOrder >= 0) tabOrder.at(size_t(control.tabOrder)) = static_cast<PlainEdit*>(made);
+    if (control.tabOrder >= 0) tabOrder.at(size_t(control.tabOrder)) = static_cast<LongLineEdit*>(made);
   }
   QGuiApplication::setFont(applicationFont);  // see changeEvent
   for (size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
@@ -174,7 +174,7 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
       made->setProperty("siteAddress", SiteAddress());
       break;
     case form::Kind::Edit: {
-      auto* edit = new PlainEdit(this);
+      auto* edit = new LongLineEdit(this);
       edit->setMaxLength(std::numeric_limits<int>::max());
       edit->installEventFilter(this);
       made = edit;
@@ -212,7 +212,7 @@ void Tfrm_Velmora::labloginClick(QObject*) {
 }
 
 bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
-  auto* edit = qobject_cast<PlainEdit*>(sender);
+  auto* edit = qobject_cast<LongLineEdit*>(sender);
   const char32_t separator = form::SeparatorCharacter(separator_);
   if (event->type() == QEvent::InputMethod) {
     // Input-method commits pass character by character too.
@@ -238,7 +238,7 @@ bool Tfrm_Velmora::Edt_M_MtoWKeyPress(QObject* sender, QEvent* event) {
 }
 
 bool Tfrm_Velmora::eventFilter(QObject* watched, QEvent* event) {
-  const bool isEdit = qobject_cast<PlainEdit*>(watched) && watched->parent() == this;
+  const bool isEdit = qobject_cast<LongLineEdit*>(watched) && watched->parent() == this;
   if (isEdit && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
     return Edt_M_MtoWKeyPress(watched, event);
   }

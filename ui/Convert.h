@@ -9,7 +9,7 @@
 #include "form.h"
 #include "link_label.h"
 #include "number_text.h"
-#include "plain_edit.h"
+#include "long_line_edit.h"
 #include "speed_button.h"
 
 namespace velmora::ui {
@@ -33,10 +33,10 @@ class Tfrm_Velmora : public QWidget {
   LogoPicture* Image1;
   QLabel* Label5;
   QLabel* Label6;
-  PlainEdit* Edt_M_MtoW;
-  PlainEdit* Edt_W_MtoW;
-  PlainEdit* Edt_W_WtoM;
-  PlainEdit* Edt_M_WtoM;
+  LongLineEdit* Edt_M_MtoW;
+  LongLineEdit* Edt_W_MtoW;
+  LongLineEdit* Edt_W_WtoM;
+  LongLineEdit* Edt_M_WtoM;
 
   // The conversion command, shared by the convert button and both arrows.
   void SpeedButton3Click(QObject* sender);

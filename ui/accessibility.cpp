@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link_label.h"
-#include "plain_edit.h"
+#include "long_line_edit.h"
 
 namespace velmora::ui {
 
@@ -17,7 +17,7 @@ namespace {
 // sentences or lines is answered: all of any text the line edit shows
 // itself, and a few pages of a long one, whose words and lines may run for
 // megabytes. An item longer than that is given in parts.
-constexpr qsizetype kItemReach = PlainEdit::kLongTextCharacters;
+constexpr qsizetype kItemReach = LongLineEdit::kLongTextCharacters;
 
 enum class Side { Before, At, After };
 
@@ -93,7 +93,7 @@ std::pair<qsizetype, qsizetype> TextItem(QStringView text, qsizetype offset, QAc
 // (nearly always) both counts agree.
 class CharacterOffsets {
  public:
-  void Follow(const PlainEdit& edit) {
+  void Follow(const LongLineEdit& edit) {
     if (known_ && revision_ == edit.TextRevision()) return;
     known_ = true;
     revision_ = edit.TextRevision();
@@ -168,8 +168,8 @@ class FieldAccessible : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
  public:
-  explicit FieldAccessible(PlainEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
-  PlainEdit* Edit() const { return static_cast<PlainEdit*>(widget()); }
+  explicit FieldAccessible(LongLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+  LongLineEdit* Edit() const { return static_cast<LongLineEdit*>(widget()); }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -321,7 +321,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (const QVariant role = object->property(kRoleProperty); role.isValid() && object->isWidgetType()) {
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
   }
-  if (auto* edit = qobject_cast<PlainEdit*>(object)) return new FieldAccessible(edit);
+  if (auto* edit = qobject_cast<LongLineEdit*>(object)) return new FieldAccessible(edit);
   if (auto* link = qobject_cast<LinkLabel*>(object)) return new PressableAccessible(link, QAccessible::Link);
   if (auto* logo = qobject_cast<LogoPicture*>(object)) return new PressableAccessible(logo, QAccessible::Graphic);
   return nullptr;

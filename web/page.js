@@ -101,7 +101,7 @@
   // ratio is not one it was made for.
   // Each picture is decoded when it is first drawn, after the fields take keys.
   const logoPictures = VELMORA_LOGOS;
-  const logoRatios = logoPictures.map((logo) => logo.madeFor);
+  const logoRatios = logoPictures.map((logo) => logo.pixelRatio);
   const decoded = new Map();
   const imageOf = (picture) => {
     if (!decoded.has(picture)) {

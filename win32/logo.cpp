@@ -25,8 +25,8 @@ void DrawLogo(HDC dc, UINT dpi) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  const int width = int(std::lround(best->width * ratio / best->madeFor));
-  const int height = int(std::lround(best->height * ratio / best->madeFor));
+  const int width = int(std::lround(best->width * ratio / best->pixelRatio));
+  const int height = int(std::lround(best->height * ratio / best->pixelRatio));
   SetStretchBltMode(dc, HALFTONE);
   StretchDIBits(dc, 0, 0, width, height, 0, 0, best->width, best->height, best->pixels, &info, DIB_RGB_COLORS, SRCCOPY);
 }

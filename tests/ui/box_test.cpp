@@ -103,7 +103,7 @@ class BoxTest : public WindowFixture {
     QVERIFY(accessible->state().editable);
     QVERIFY(accessible->editableTextInterface());
     edit->selectAll();
-    std::unique_ptr<QMenu> menu(static_cast<PlainEdit*>(edit)->EditMenu());
+    std::unique_ptr<QMenu> menu(static_cast<LongLineEdit*>(edit)->EditMenu());
     QAction* copy = MenuCommand(*menu, "&Copy");
     QVERIFY(copy);
     copy->trigger();

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "edit_menu.h"
-#include "plain_edit.h"
+#include "long_line_edit.h"
 #include "waits.h"
 
 using namespace velmora::ui;
@@ -22,11 +22,11 @@ class LongTextTest : public QObject {
 
  private:
   QWidget window;
-  PlainEdit* field = nullptr;
+  LongLineEdit* field = nullptr;
 
  private slots:
   void initTestCase() {
-    field = new PlainEdit(&window);
+    field = new LongLineEdit(&window);
     // The dBm input's place and size; as in the window, no length limit.
     field->setGeometry(8, 8, 153, 19);
     field->setMaxLength(std::numeric_limits<int>::max());
@@ -42,7 +42,7 @@ class LongTextTest : public QObject {
 
   void longTextsAreEditedWhole_data() {
     // A pasted text past the length the line edit is left to lay out.
-    const QString pasted = QString(PlainEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
+    const QString pasted = QString(LongLineEdit::kLongTextCharacters + 1000, QChar('7')) + " 12 34";
     const qsizetype n = pasted.size();
     // Ending in a character outside the BMP: a surrogate pair, never split.
     const QString face = QString::fromUcs4(U"\U0001F600", 1);
@@ -98,7 +98,7 @@ class LongTextTest : public QObject {
                                               << "37" << 2 << false;
     QTest::newRow("short: a replaced selection comes back selected")
         << pasted << "37" << QStringList{"Shift+Home", "5", "menu:&Undo", "9"} << "9" << 1 << false;
-    const QString limit(PlainEdit::kLongTextCharacters, QChar('7'));
+    const QString limit(LongLineEdit::kLongTextCharacters, QChar('7'));
     QTest::newRow("short: one key makes it long, undo makes it short")
         << pasted << limit << QStringList{"5", "menu:&Undo"} << limit << int(limit.size()) << false;
     QTest::newRow("short: typed before a paste, both undone")
@@ -112,7 +112,7 @@ class LongTextTest : public QObject {
     QFETCH(QString, expected);
     QFETCH(int, caret);
     QFETCH(bool, drawnByTheField);
-    PlainEdit* edit = field;
+    LongLineEdit* edit = field;
     edit->setText(start);
     edit->setFocus();
     edit->end(false);
@@ -165,10 +165,10 @@ class LongTextTest : public QObject {
   void longTextHistoryMatchesPlainStrings() {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const qsizetype limit = PlainEdit::kLongTextCharacters;
+    const qsizetype limit = LongLineEdit::kLongTextCharacters;
     QString text(limit + 2000, QChar('1'));
     QStringList undone, redone;  // earlier texts, and texts undone
-    PlainEdit* edit = field;
+    LongLineEdit* edit = field;
     edit->setText(text);
     QVERIFY(edit->HoldsLongText());
     for (int step = 0; step < 300; ++step) {
@@ -203,8 +203,8 @@ class LongTextTest : public QObject {
   }
 
   void clickInALongTextPlacesTheCaretThere() {
-    const QString pasted(PlainEdit::kLongTextCharacters * 2, QChar('7'));
-    PlainEdit* edit = field;
+    const QString pasted(LongLineEdit::kLongTextCharacters * 2, QChar('7'));
+    LongLineEdit* edit = field;
     edit->setText(pasted);
     QVERIFY(edit->HoldsLongText());
     edit->repaint();

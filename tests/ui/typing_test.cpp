@@ -180,8 +180,8 @@ class TypingTest : public WindowFixture {
 
   // Into a long text, which the field edits itself, too.
   void inputMethodCommitIntoALongTextIsFiltered() {
-    PlainEdit* e = form->Edt_M_MtoW;
-    const QString text(PlainEdit::kLongTextCharacters + 10, QChar('7'));
+    LongLineEdit* e = form->Edt_M_MtoW;
+    const QString text(LongLineEdit::kLongTextCharacters + 10, QChar('7'));
     e->setText(text);
     e->setFocus();
     e->end(false);

@@ -196,7 +196,7 @@ TEST_P(LogoAt, ItsDensitysPicturePixelForPixel) {
   RedrawWindow(window->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const double ratio = dpi / 96.0;
   const auto* picture = std::find_if(std::begin(logo::kPictures), std::end(logo::kPictures),
-                                     [&](const EmbeddedImage& p) { return p.madeFor == ratio; });
+                                     [&](const EmbeddedImage& p) { return p.pixelRatio == ratio; });
   ASSERT_NE(picture, std::end(logo::kPictures));
   RECT place = PlaceOf(*window, "Image1");
   place.right = place.left + picture->width;

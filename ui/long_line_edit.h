@@ -25,7 +25,7 @@ namespace velmora::ui {
 // stays empty), and only the caret's neighbourhood is measured and drawn.
 // Shorter texts are edited and drawn by the line edit as always. Either
 // way, every change is one step of the field's one history (EditedText).
-class PlainEdit : public QLineEdit {
+class LongLineEdit : public QLineEdit {
   Q_OBJECT
 
  public:
@@ -34,7 +34,7 @@ class PlainEdit : public QLineEdit {
   // megabyte took some 300).
   static constexpr qsizetype kLongTextCharacters = 4096;
 
-  explicit PlainEdit(QWidget* parent);
+  explicit LongLineEdit(QWidget* parent);
 
   // True while the field edits and draws its text itself.
   bool HoldsLongText() const { return echoMode() == QLineEdit::NoEcho; }

@@ -1,4 +1,4 @@
-#include "plain_edit.h"
+#include "long_line_edit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -67,7 +67,7 @@ constexpr std::initializer_list<QAccessible::Event> kTextEvents = {
 
 }  // namespace
 
-PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
+LongLineEdit::LongLineEdit(QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setTextMargins(2, 1, 2, 1);
   connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
@@ -95,7 +95,7 @@ PlainEdit::PlainEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::selectionChanged, this, remember);
 }
 
-void PlainEdit::paintEvent(QPaintEvent* event) {
+void LongLineEdit::paintEvent(QPaintEvent* event) {
   if (HoldsLongText()) {
     PaintAroundCaret();
   } else {
@@ -114,7 +114,7 @@ void PlainEdit::paintEvent(QPaintEvent* event) {
 }
 
 // Where the text is drawn: inside the border and the margins.
-QRect PlainEdit::TextArea() const { return contentsRect().marginsRemoved(textMargins()); }
+QRect LongLineEdit::TextArea() const { return contentsRect().marginsRemoved(textMargins()); }
 
 // The part of a long text around the caret, laid out once for as long as
 // it stays the same: the caret's blink and the caret's moves within it
@@ -122,7 +122,7 @@ QRect PlainEdit::TextArea() const { return contentsRect().marginsRemoved(textMar
 // then idles at what a two-digit one costs (0.20 % of a core under Xvfb,
 // 4 clock ticks in 20 s either way), where measuring on each blink cost
 // 0.25 %.
-const QTextLayout& PlainEdit::LaidOut(qsizetype from, const QString& part) const {
+const QTextLayout& LongLineEdit::LaidOut(qsizetype from, const QString& part) const {
   if (!shownLayout_ || shownFrom_ != from || shownLayout_->text() != part || shownLayout_->font() != font()) {
     shownLayout_ = std::make_unique<QTextLayout>(part, font());
     shownLayout_->setCacheEnabled(true);
@@ -134,13 +134,13 @@ const QTextLayout& PlainEdit::LaidOut(qsizetype from, const QString& part) const
   return *shownLayout_;
 }
 
-qreal PlainEdit::Shown::X(qsizetype position) const {
+qreal LongLineEdit::Shown::X(qsizetype position) const {
   return left + line.cursorToX(int(std::clamp<qsizetype>(position - from, 0, line.textLength())));
 }
 
 // The text stays where it was last drawn, as the line edit keeps it, and
 // scrolls only as far as it takes to keep the caret in view.
-PlainEdit::Shown PlainEdit::ShownPart() const {
+LongLineEdit::Shown LongLineEdit::ShownPart() const {
   const QString& whole = text_.Text();
   const qsizetype caret = cursorPosition();
   const qsizetype from = std::max<qsizetype>(0, caret - kDrawnAroundCaret);
@@ -163,7 +163,7 @@ PlainEdit::Shown PlainEdit::ShownPart() const {
   return shown;
 }
 
-void PlainEdit::PaintAroundCaret() {
+void LongLineEdit::PaintAroundCaret() {
   QPainter p(this);
   const QPalette& pal = palette();
   p.fillRect(rect(), pal.color(QPalette::Base));
@@ -194,7 +194,7 @@ void PlainEdit::PaintAroundCaret() {
   drawnAt_ = {cursorPosition(), caretX};
 }
 
-QRectF PlainEdit::CharacterBox(qsizetype position) const {
+QRectF LongLineEdit::CharacterBox(qsizetype position) const {
   const QString& whole = text_.Text();
   if (position < 0 || position >= whole.size()) return {};
   const QFontMetricsF metrics(font());
@@ -216,18 +216,18 @@ QRectF PlainEdit::CharacterBox(qsizetype position) const {
   return {left, qreal(area.top()), metrics.horizontalAdvance(whole.at(position)), metrics.height()};
 }
 
-qsizetype PlainEdit::PositionAt(QPointF point) const {
+qsizetype LongLineEdit::PositionAt(QPointF point) const {
   // The line edit does not change when asked where a point falls.
-  if (!HoldsLongText()) return const_cast<PlainEdit*>(this)->cursorPositionAt(point.toPoint());
+  if (!HoldsLongText()) return const_cast<LongLineEdit*>(this)->cursorPositionAt(point.toPoint());
   const Shown shown = ShownPart();
   return shown.from + shown.line.xToCursor(point.x() - shown.left);
 }
 
-bool PlainEdit::WouldBeLong(const QString& inserted) const {
+bool LongLineEdit::WouldBeLong(const QString& inserted) const {
   return text().size() - selectionLength() + inserted.size() > kLongTextCharacters;
 }
 
-void PlainEdit::ReplaceSelection(const QString& with) {
+void LongLineEdit::ReplaceSelection(const QString& with) {
   if (hasSelectedText()) {
     ReplaceRange(selectionStart(), selectionEnd(), with);
   } else if (!with.isEmpty()) {
@@ -235,12 +235,12 @@ void PlainEdit::ReplaceSelection(const QString& with) {
   }
 }
 
-void PlainEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) {
+void LongLineEdit::ReplaceRange(qsizetype from, qsizetype to, const QString& with) {
   const EditedText::Selection before{Anchor(), cursorPosition()};
   ChangeText([&] { return text_.Replace(from, to, with, before); });
 }
 
-void PlainEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
+void LongLineEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
   std::optional<EditedText::Change> change;
   {
     QuietEvents quiet(this, kTextEvents);
@@ -265,7 +265,7 @@ void PlainEdit::ChangeText(const std::function<EditedText::Change()>& edit) {
 
 // Screen readers hear of the replaced characters only, and then of where the
 // caret is (a text event does not move theirs).
-void PlainEdit::TellScreenReaders(const EditedText::Change& change) {
+void LongLineEdit::TellScreenReaders(const EditedText::Change& change) {
   const int at = int(change.at), caret = int(change.after.caret);
   if (change.removed.isEmpty()) {
     QAccessibleTextInsertEvent event(this, at, change.inserted);
@@ -284,7 +284,7 @@ void PlainEdit::TellScreenReaders(const EditedText::Change& change) {
   QAccessible::updateAccessibility(&moved);
 }
 
-void PlainEdit::ShowLongText(bool on) {
+void LongLineEdit::ShowLongText(bool on) {
   if (on == HoldsLongText()) return;
   // The echo mode only decides what the line edit lays out and draws; the
   // field keeps the hints of an ordinary text for input methods.
@@ -293,39 +293,39 @@ void PlainEdit::ShowLongText(bool on) {
   setInputMethodHints(hints);
 }
 
-bool PlainEdit::CanUndo() const { return text_.CanUndo(); }
-bool PlainEdit::CanRedo() const { return text_.CanRedo(); }
+bool LongLineEdit::CanUndo() const { return text_.CanUndo(); }
+bool LongLineEdit::CanRedo() const { return text_.CanRedo(); }
 
-void PlainEdit::Undo() {
+void LongLineEdit::Undo() {
   if (CanUndo()) ChangeText([&] { return *text_.Undo(); });
 }
 
-void PlainEdit::Redo() {
+void LongLineEdit::Redo() {
   if (CanRedo()) ChangeText([&] { return *text_.Redo(); });
 }
 
-void PlainEdit::CopySelection(QClipboard::Mode mode) const {
+void LongLineEdit::CopySelection(QClipboard::Mode mode) const {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!hasSelectedText() || (mode == QClipboard::Selection && !clipboard->supportsSelection())) return;
   clipboard->setText(selectedText(), mode);
 }
 
-void PlainEdit::Cut() {
+void LongLineEdit::Cut() {
   CopySelection(QClipboard::Clipboard);
   if (!isReadOnly()) ReplaceSelection(QString());
 }
 
-void PlainEdit::Paste(QClipboard::Mode mode) {
+void LongLineEdit::Paste(QClipboard::Mode mode) {
   if (isReadOnly()) return;
   ReplaceSelection(QGuiApplication::clipboard()->text(mode));
 }
 
-qsizetype PlainEdit::Anchor() const {
+qsizetype LongLineEdit::Anchor() const {
   if (!hasSelectedText()) return cursorPosition();
   return cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
 }
 
-void PlainEdit::Select(qsizetype anchor, qsizetype caret) {
+void LongLineEdit::Select(qsizetype anchor, qsizetype caret) {
   const qsizetype size = text().size();
   anchor = std::clamp<qsizetype>(anchor, 0, size);
   caret = std::clamp<qsizetype>(caret, 0, size);
@@ -336,7 +336,7 @@ void PlainEdit::Select(qsizetype anchor, qsizetype caret) {
   }
 }
 
-void PlainEdit::DeleteSelectionOr(qsizetype to) {
+void LongLineEdit::DeleteSelectionOr(qsizetype to) {
   if (hasSelectedText()) {
     ReplaceSelection(QString());
   } else {
@@ -346,7 +346,7 @@ void PlainEdit::DeleteSelectionOr(qsizetype to) {
 }
 
 // The keys of a long text; false for those it leaves to the line edit.
-bool PlainEdit::LongTextKey(QKeyEvent* event) {
+bool LongLineEdit::LongTextKey(QKeyEvent* event) {
   const qsizetype caret = cursorPosition(), size = text_.Size();
   auto nextCharacter = [&](qsizetype p, int direction) { return text_.NextCharacter(p, direction); };
   auto moveTo = [&](qsizetype p, bool select) { select ? Select(Anchor(), p) : Select(p, p); };
@@ -414,7 +414,7 @@ bool PlainEdit::LongTextKey(QKeyEvent* event) {
   return true;
 }
 
-void PlainEdit::keyPressEvent(QKeyEvent* event) {
+void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Undo)) {
     Undo();
   } else if (event->matches(QKeySequence::Redo)) {
@@ -439,7 +439,7 @@ void PlainEdit::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void PlainEdit::inputMethodEvent(QInputMethodEvent* event) {
+void LongLineEdit::inputMethodEvent(QInputMethodEvent* event) {
   // A long text takes what the input method commits, without its preedit.
   if (HoldsLongText() || WouldBeLong(event->commitString())) {
     if (!isReadOnly()) ReplaceSelection(event->commitString());
@@ -449,7 +449,7 @@ void PlainEdit::inputMethodEvent(QInputMethodEvent* event) {
   }
 }
 
-void PlainEdit::focusInEvent(QFocusEvent* event) {
+void LongLineEdit::focusInEvent(QFocusEvent* event) {
   // The line edit selects a field the keyboard tabs into while it takes the
   // focus, before screen readers hear of the focus: they would read the
   // value as selected, then the field, then the value again. They hear of
@@ -470,7 +470,7 @@ void PlainEdit::focusInEvent(QFocusEvent* event) {
       Qt::QueuedConnection);
 }
 
-void PlainEdit::mousePressEvent(QMouseEvent* event) {
+void LongLineEdit::mousePressEvent(QMouseEvent* event) {
   if (!HoldsLongText() || event->button() != Qt::LeftButton) {
     QLineEdit::mousePressEvent(event);
     return;
@@ -480,7 +480,7 @@ void PlainEdit::mousePressEvent(QMouseEvent* event) {
   Select(dragAnchor_, at);
 }
 
-void PlainEdit::mouseMoveEvent(QMouseEvent* event) {
+void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
   if (!HoldsLongText()) {
     QLineEdit::mouseMoveEvent(event);
   } else if (dragAnchor_ >= 0 && event->buttons().testFlag(Qt::LeftButton)) {
@@ -488,7 +488,7 @@ void PlainEdit::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-void PlainEdit::mouseReleaseEvent(QMouseEvent* event) {
+void LongLineEdit::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
       !isReadOnly()) {
     // The X11 selection is pasted where the caret is, as the line edit does.
@@ -502,7 +502,7 @@ void PlainEdit::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void PlainEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+void LongLineEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!HoldsLongText() || event->button() != Qt::LeftButton) {
     QLineEdit::mouseDoubleClickEvent(event);
     return;
@@ -513,7 +513,7 @@ void PlainEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   Select(start, end);
 }
 
-void PlainEdit::dropEvent(QDropEvent* event) {
+void LongLineEdit::dropEvent(QDropEvent* event) {
   const QString dropped = event->mimeData()->text();
   if (isReadOnly() || dropped.isEmpty() || (!HoldsLongText() && !WouldBeLong(dropped))) {
     QLineEdit::dropEvent(event);
@@ -526,7 +526,7 @@ void PlainEdit::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void PlainEdit::dragMoveEvent(QDragMoveEvent* event) {
+void LongLineEdit::dragMoveEvent(QDragMoveEvent* event) {
   if (!HoldsLongText()) {
     QLineEdit::dragMoveEvent(event);
   } else if (event->mimeData()->hasText() && !isReadOnly()) {
@@ -534,7 +534,7 @@ void PlainEdit::dragMoveEvent(QDragMoveEvent* event) {
   }
 }
 
-QMenu* PlainEdit::EditMenu() {
+QMenu* LongLineEdit::EditMenu() {
   // The line edit's menu, command for command (its translated texts, keys
   // and theme icons), each command running through this field.
   auto* menu = new QMenu(this);
@@ -570,7 +570,7 @@ QMenu* PlainEdit::EditMenu() {
   return menu;
 }
 
-void PlainEdit::contextMenuEvent(QContextMenuEvent* event) {
+void LongLineEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = EditMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
