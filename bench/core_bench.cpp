@@ -119,8 +119,7 @@ const std::vector<std::string>& MixedLines() {
         case 2: out.push_back("{\"dbm_in\":\"12000\",\"watt_in\":\"1\"}"); break;
         case 3: out.push_back(std::string("{\"dbm_in\":\"") + dbm + "\",\"watt_in\":\"-1\"}"); break;
         case 4: out.push_back("{\"watt_in\":\"abc\",\"watt_out\":\"old\"}"); break;
-        default:
-          out.push_back(std::string("{\"dbm_in\":\"") + dbm + "\",\"watt_in\":\"" + watts + "\"}");
+        default: out.push_back(std::string("{\"dbm_in\":\"") + dbm + "\",\"watt_in\":\"" + watts + "\"}");
       }
     }
     return out;

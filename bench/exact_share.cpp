@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   times.reserve(conversions);
   for (long i = 0; i < conversions; ++i) {
     // dBm -9999 … 9999 with 0 to 14 decimals; watts 10^-40 … 10^40 with 1 to 17 digits.
-    std::snprintf(dbm, sizeof dbm, "%.*f", static_cast<int>(rng() % 15), std::uniform_real_distribution<>(-9999, 9999)(rng));
+    std::snprintf(dbm, sizeof dbm, "%.*f", static_cast<int>(rng() % 15),
+                  std::uniform_real_distribution<>(-9999, 9999)(rng));
     std::snprintf(watts, sizeof watts, "%.*g", static_cast<int>(1 + rng() % 17),
                   std::pow(10.0, std::uniform_real_distribution<>(-40, 40)(rng)));
     FieldSet fields;
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
     }
   }
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-  std::printf("conversions needing the exact evaluation: %ld of %ld (median conversion %.2f us",
-              needing, conversions, times[times.size() / 2]);
+  std::printf("conversions needing the exact evaluation: %ld of %ld (median conversion %.2f us", needing, conversions,
+              times[times.size() / 2]);
   if (needing) std::printf(", the slowest of those %.1f us", worst);
   std::printf(")\n");
 
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
     mostLimbs = std::max(mostLimbs, elementary::ExactEvaluationsSoFar().mostLimbs);
   }
   std::sort(exact.begin(), exact.end());
-  std::printf("exact evaluation on the %zu hardest roundings: median %.1f us, worst %.1f us, at most %d fraction limbs\n",
-              exact.size(), exact[exact.size() / 2], exact.back(), mostLimbs);
+  std::printf(
+      "exact evaluation on the %zu hardest roundings: median %.1f us, worst %.1f us, at most %d fraction limbs\n",
+      exact.size(), exact[exact.size() / 2], exact.back(), mostLimbs);
   return 0;
 }

@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
   xcb_flush(x);
 
   const auto start = std::chrono::steady_clock::now();
-  auto since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+  auto since = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
   const pid_t pid = fork();
   if (pid == 0) {
     execvp(argv[1], argv + 1);

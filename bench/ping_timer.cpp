@@ -23,8 +23,7 @@ namespace {
 constexpr auto kInterval = std::chrono::milliseconds(200);
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr);
   const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
   std::free(reply);
   return atom;
@@ -93,17 +92,13 @@ int main(int argc, char** argv) {
           }
           break;
         }
-        case XCB_MAP_REQUEST:
-          xcb_map_window(x, reinterpret_cast<xcb_map_request_event_t*>(event)->window);
-          break;
+        case XCB_MAP_REQUEST: xcb_map_window(x, reinterpret_cast<xcb_map_request_event_t*>(event)->window); break;
         case XCB_CONFIGURE_REQUEST: {
           auto* request = reinterpret_cast<xcb_configure_request_event_t*>(event);
-          const uint32_t values[] = {uint32_t(request->x), uint32_t(request->y), request->width,
-                                     request->height};
-          xcb_configure_window(x, request->window,
-                               XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                   XCB_CONFIG_WINDOW_HEIGHT,
-                               values);
+          const uint32_t values[] = {uint32_t(request->x), uint32_t(request->y), request->width, request->height};
+          xcb_configure_window(
+              x, request->window,
+              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
           break;
         }
         default: break;

@@ -88,9 +88,7 @@ class RequestReader : public nlohmann::json_sax<json> {
     }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
  private:
   bool Value() {
@@ -157,9 +155,7 @@ bool IsJsonNumber(std::string_view t) {
 // judged in a copy where each one is written 0 (padded with spaces to keep
 // every other byte in place): the same tokens, of values the library takes.
 std::optional<std::string> WithNumbersAsZero(std::string_view line) {
-  auto isNumberByte = [](char c) {
-    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-  };
+  auto isNumberByte = [](char c) { return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
   std::optional<std::string> copy;
   bool inString = false;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -182,8 +178,8 @@ std::optional<std::string> WithNumbersAsZero(std::string_view line) {
     if (IsJsonNumber(line.substr(i, end - i))) {
       if (!copy) copy.emplace(line);
       (*copy)[i] = '0';
-      std::fill(copy->begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                copy->begin() + static_cast<std::ptrdiff_t>(end), ' ');
+      std::fill(copy->begin() + static_cast<std::ptrdiff_t>(i) + 1, copy->begin() + static_cast<std::ptrdiff_t>(end),
+                ' ');
     }
     i = end - 1;
   }

@@ -48,9 +48,7 @@ bool LineReader::Fill() {
   return true;
 }
 
-bool LineReader::LineWaiting() {
-  return std::memchr(chunk_.get() + begin_, '\n', end_ - begin_) != nullptr;
-}
+bool LineReader::LineWaiting() { return std::memchr(chunk_.get() + begin_, '\n', end_ - begin_) != nullptr; }
 
 LineReader::Result LineReader::Next(std::string& line) {
   line.clear();

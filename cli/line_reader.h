@@ -34,8 +34,7 @@ class LineReader {
 
   // `maxLineBytes`: the longest line held (its end not counted). Once
   // `stopSignal` gives a signal, no further line is given (Stopped).
-  LineReader(Source source, size_t maxLineBytes, StopSignal stopSignal = nullptr,
-             size_t chunkBytes = kChunkBytes);
+  LineReader(Source source, size_t maxLineBytes, StopSignal stopSignal = nullptr, size_t chunkBytes = kChunkBytes);
   // A source reading the file descriptor `fd`, retried after interruptions.
   static Source FromDescriptor(int fd);
 

@@ -151,8 +151,7 @@ std::optional<size_t> ByteCount(std::string_view text) {
 }
 
 int UsageError(std::string_view problem) {
-  std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()),
-               problem.data(), kUsage);
+  std::fprintf(stderr, "velmora-convert: %.*s\n%s", static_cast<int>(problem.size()), problem.data(), kUsage);
   return kExitUsage;
 }
 
@@ -161,7 +160,8 @@ int UsageError(std::string_view problem) {
 // more to read: the answers would be read again as input, without end (as
 // cat, the program refuses).
 bool InputIsOutput() {
-  struct stat in {}, out {};
+  struct stat in {};
+  struct stat out {};
   if (fstat(kStandardInput, &in) != 0 || fstat(kStandardOutput, &out) != 0) return false;
   if (!S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
   const off_t position = lseek(kStandardInput, 0, SEEK_CUR);
@@ -302,8 +302,8 @@ Options ReadOptions(int argc, char** argv) {
     }
     std::optional<std::string>* target = nullptr;
     std::string_view name;
-    for (auto [option, slot] : {std::pair{std::string_view("--dbm"), &o.dbm},
-                                std::pair{std::string_view("--watts"), &o.watts}}) {
+    for (auto [option, slot] :
+         {std::pair{std::string_view("--dbm"), &o.dbm}, std::pair{std::string_view("--watts"), &o.watts}}) {
       if (arg == option || (arg.starts_with(option) && arg.substr(option.size()).starts_with('='))) {
         target = slot;
         name = option;

@@ -4,7 +4,6 @@
 
 namespace velmora {
 
-
 namespace {
 constexpr Extended kOne = Extended::FromInt(1);
 constexpr Extended kZero = Extended::FromInt(0);

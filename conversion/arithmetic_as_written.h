@@ -9,8 +9,10 @@
 #pragma once
 
 #if !VELMORA_SOFT_EXTENDED && defined(__FAST_MATH__)
-#error "the x87 backend cannot be built with -ffast-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
+#error \
+    "the x87 backend cannot be built with -ffast-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
 #endif
 #if !VELMORA_SOFT_EXTENDED && defined(__ASSOCIATIVE_MATH__)
-#error "the x87 backend cannot be built with -fassociative-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
+#error \
+    "the x87 backend cannot be built with -fassociative-math (it re-associates the exact sums); build without it, or with -DVELMORA_SOFT_EXTENDED=ON"
 #endif

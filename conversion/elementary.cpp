@@ -59,9 +59,7 @@ struct Scaled {
   int exponent;
   bool negative;
 };
-Scaled ScaledOf(ExtendedBits b) {
-  return {b.mantissa, b.UnbiasedExponent() - kExtendedFractionBits, b.IsNegative()};
-}
+Scaled ScaledOf(ExtendedBits b) { return {b.mantissa, b.UnbiasedExponent() - kExtendedFractionBits, b.IsNegative()}; }
 
 // x = 2^k × m with m = significand × 2^exponent in [√½, √2].
 struct Reduced {
@@ -98,9 +96,7 @@ int NearestSixtyFourths(ExtendedBits f) {
 }
 
 // k for x = 2^k (a significand with a single bit).
-int PowerOfTwoExponent(ExtendedBits x) {
-  return x.UnbiasedExponent() - std::countl_zero(x.mantissa);
-}
+int PowerOfTwoExponent(ExtendedBits x) { return x.UnbiasedExponent() - std::countl_zero(x.mantissa); }
 
 #if !VELMORA_SOFT_EXTENDED
 // Doubled extended precision on the x87 unit: each operation below rounds
@@ -226,7 +222,7 @@ Pair DoubledPowerOfTwoMinusOne(ExtendedBits fBits) {
   Pair square = TwoProduct(u.hi, u.hi);
   square.lo += 2 * u.hi * u.lo;
   const LD y = u.hi;
-  static constexpr LD kInverseFactorials[] = {1.0L / 6, 1.0L / 24, 1.0L / 120, 1.0L / 720,
+  static constexpr LD kInverseFactorials[] = {1.0L / 6,    1.0L / 24,    1.0L / 120,   1.0L / 720,
                                               1.0L / 5040, 1.0L / 40320, 1.0L / 362880};
   LD series = kInverseFactorials[6];
   for (int n = 5; n >= 0; --n) series = kInverseFactorials[n] + y * series;
@@ -313,7 +309,8 @@ std::optional<soft::Result> FastLog(ExtendedBits constant, ExtendedBits x) {
   }
   const Fixed128 lnM = r * p + Table(kFixedMinusLnInverse[j - kFirstLogRow]);
   const Scaled c = ScaledOf(constant);
-  const Fixed128 ck = Fixed128::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
+  const Fixed128 ck =
+      Fixed128::FromScaled(c.significand, c.exponent, k < 0, kFastLimbs).Times(static_cast<uint32_t>(k < 0 ? -k : k));
   if (!fixed::RoundsUniquely(factor * lnM + ck, kFastLogErrorUlps, 1, 0, out)) return std::nullopt;
   return out;
 }
@@ -504,7 +501,9 @@ soft::Result WithDenormal(soft::Result r, uint16_t denormal) {
 
 namespace elementary {
 
-std::optional<soft::Result> FastConstantTimesLog2(ExtendedBits constant, ExtendedBits x) { return FastLog(constant, x); }
+std::optional<soft::Result> FastConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
+  return FastLog(constant, x);
+}
 std::optional<soft::Result> FastPowerOfTwoMinusOne(ExtendedBits f) { return FastPower(f); }
 
 soft::Result ExactConstantTimesLog2(ExtendedBits constant, ExtendedBits x) {
@@ -552,7 +551,8 @@ soft::Result PowerOfTwoMinusOne(ExtendedBits f) {
   if (f.IsNaN()) return QuietNaN(f);
   if (f.IsZero()) return {f, 0};
   const bool negative = f.IsNegative();
-  if (f.IsInfinite()) return negative ? soft::Result{{0xBFFF, kExtendedIntegerBit}, 0} : soft::Result{f, 0};  // 2^−∞ − 1 = −1
+  if (f.IsInfinite())
+    return negative ? soft::Result{{0xBFFF, kExtendedIntegerBit}, 0} : soft::Result{f, 0};  // 2^−∞ − 1 = −1
   const uint16_t denormal = f.IsSubnormal() ? soft::kDenormal : 0;
   const int exponent = f.UnbiasedExponent();
   // Beyond these the result is +∞ (2^16384 − 1 is past the largest number)
@@ -560,7 +560,8 @@ soft::Result PowerOfTwoMinusOne(ExtendedBits f) {
   constexpr int kOverflowExponent = 14;  // |f| ≥ 2^14 = 16384
   constexpr int kMinusOneExponent = 7;   // |f| ≥ 2^7 = 128
   const ExtendedBits minusOne{0xBFFF, kExtendedIntegerBit};
-  if (!negative && exponent >= kOverflowExponent) return {ExtendedBits::Infinity(false), soft::kOverflow | soft::kInexact};
+  if (!negative && exponent >= kOverflowExponent)
+    return {ExtendedBits::Infinity(false), soft::kOverflow | soft::kInexact};
   if (negative && exponent >= kMinusOneExponent) return {minusOne, soft::kInexact};
   // A whole f (its integer part is the significand's top exponent + 1 bits):
   // 2^f − 1 rounded once, 2^f exact here (between 2^-127 and 2^16383).

@@ -47,12 +47,12 @@ class Extended;
 
 // The elementary steps of the power and logarithm functions, each with one
 // rounding at its end.
-Extended LnTimesLog2(const Extended& x);                              // ln 2 × log2(x)
-Extended Lg2TimesLog2(const Extended& x);                             // log10(2) × log2(x)
-Extended TimesLog2E(const Extended& t);                               // t × log2(e)
-Extended RoundToWhole(const Extended& y);                             // ties to even
-Extended TwoToPowerMinusOne(const Extended& f);                       // 2^f − 1, |f| ≤ 1
-Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);     // h × 2^trunc(i)
+Extended LnTimesLog2(const Extended& x);                           // ln 2 × log2(x)
+Extended Lg2TimesLog2(const Extended& x);                          // log10(2) × log2(x)
+Extended TimesLog2E(const Extended& t);                            // t × log2(e)
+Extended RoundToWhole(const Extended& y);                          // ties to even
+Extended TwoToPowerMinusOne(const Extended& f);                    // 2^f − 1, |f| ≤ 1
+Extended ScaleByPowerOfTwo(const Extended& h, const Extended& i);  // h × 2^trunc(i)
 
 class Extended {
  public:

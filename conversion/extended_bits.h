@@ -12,7 +12,7 @@ namespace velmora {
 // explicit integer bit (unlike the binary32/64 formats, where it is implied).
 inline constexpr uint16_t kExtendedSignBit = 0x8000;
 inline constexpr uint16_t kExtendedExponentMask = 0x7FFF;  // all ones: infinities and NaNs
-inline constexpr int kExtendedExponentBias = 16383;         // 2^14 − 1
+inline constexpr int kExtendedExponentBias = 16383;        // 2^14 − 1
 inline constexpr uint64_t kExtendedIntegerBit = uint64_t{1} << 63;
 inline constexpr int kExtendedFractionBits = 63;  // below the integer bit
 

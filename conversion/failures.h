@@ -20,11 +20,11 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define VELMORA_FAILURE_CLASS(Name, Base)                                \
-  class Name : public Base {                                             \
-   public:                                                               \
-    using Base::Base;                                                    \
-    const char* ClassName() const noexcept override { return #Name; }   \
+#define VELMORA_FAILURE_CLASS(Name, Base)                             \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
   };
 
 VELMORA_FAILURE_CLASS(EExternal, Exception)

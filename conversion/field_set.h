@@ -26,9 +26,7 @@ class FieldSet : public ConversionView {
     texts_[Index(field)] = text;
     events_.push_back({Event::Kind::Write, field, text});
   }
-  void ShowMessage(const std::string& text) override {
-    events_.push_back({Event::Kind::Message, std::nullopt, text});
-  }
+  void ShowMessage(const std::string& text) override { events_.push_back({Event::Kind::Message, std::nullopt, text}); }
 
   // Sets a field before a run, without recording it.
   void Preset(FieldId field, std::string text) { texts_[Index(field)] = std::move(text); }

@@ -84,8 +84,8 @@ bool RoundsUniquely(const Limb* v, int n, uint64_t errorUlps, uint64_t factor, i
   error.data()[0] = errorUlps;
   limbs::Subtract(low.data(), v, error.data(), size);
   limbs::Add(high.data(), v, error.data(), size);
-  if (limbs::IsNegative(low.data(), size) != limbs::IsNegative(high.data(), size) ||
-      limbs::IsZero(low.data(), size) || limbs::IsZero(high.data(), size)) {
+  if (limbs::IsNegative(low.data(), size) != limbs::IsNegative(high.data(), size) || limbs::IsZero(low.data(), size) ||
+      limbs::IsZero(high.data(), size)) {
     return false;
   }
   const soft::Result a = RoundInexact(low.data(), n, factor, exponent);

@@ -36,7 +36,8 @@ void ClearFaultFlags();
 [[noreturn]] void RaiseFault(uint16_t faults);
 
 inline void Check(uint16_t status) {
-  if (status & tReportedFaults) [[unlikely]] RaiseFault(status & tReportedFaults);
+  if (status & tReportedFaults) [[unlikely]]
+    RaiseFault(status & tReportedFaults);
 }
 
 // Runs a block under another mode: saves the mode, clears the flags, switches;

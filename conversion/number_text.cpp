@@ -37,9 +37,8 @@ size_t Utf8CharLength(std::string_view s) {
 }
 
 constexpr Extended kDigits[10] = {
-    Extended::FromInt(0), Extended::FromInt(1), Extended::FromInt(2), Extended::FromInt(3),
-    Extended::FromInt(4), Extended::FromInt(5), Extended::FromInt(6), Extended::FromInt(7),
-    Extended::FromInt(8), Extended::FromInt(9)};
+    Extended::FromInt(0), Extended::FromInt(1), Extended::FromInt(2), Extended::FromInt(3), Extended::FromInt(4),
+    Extended::FromInt(5), Extended::FromInt(6), Extended::FromInt(7), Extended::FromInt(8), Extended::FromInt(9)};
 constexpr Extended kTen = Extended::FromInt(10);
 // The three tables reach 10^5119 (31 + 15 × 32 + 9 × 512); beyond it every
 // extended number overflows (the largest is about 1.19 × 10^4932) or, scaled
@@ -136,7 +135,6 @@ DecimalSeparator DecimalSeparator::FromSetting(std::string_view setting) {
   return s;
 }
 
-
 Extended ScaleByPowerOfTen(const Extended& x, int64_t n) {
   if (n == 0) return x;
   if (n >= kScaleLimit) return Extended::FromBits({kExtendedExponentMask, kExtendedIntegerBit});
@@ -161,8 +159,7 @@ Extended NumberFromText(std::string_view text, const DecimalSeparator& separator
   bool accepted;
   {
     fpu::ModeScope parseMode(fpu::kParseMode);
-    accepted = ParseText(text, separator.Text(), value) &&
-               !(fpu::FaultFlags() & (fpu::kOverflow | fpu::kInvalid));
+    accepted = ParseText(text, separator.Text(), value) && !(fpu::FaultFlags() & (fpu::kOverflow | fpu::kInvalid));
   }
   if (!accepted) {
     std::string message;
@@ -192,8 +189,8 @@ DecimalForm ToDecimalForm(const Extended& x) {
   const int e = biased - kExtendedExponentBias;
   int E = ((e * kLog10Of2Times65536) >> 16) + 1;  // floor(e × 19728 / 65536) + 1
   const Extended magnitude = x.Abs();
-  const Extended low = Extended::FromInt(100000000000000000);   // 10^17
-  const Extended high = Extended::FromInt(1000000000000000000); // 10^18
+  const Extended low = Extended::FromInt(100000000000000000);    // 10^17
+  const Extended high = Extended::FromInt(1000000000000000000);  // 10^18
   Extended D;
   for (bool retried = false;;) {
     D = RoundToWhole(ScaleByPowerOfTen(magnitude, 18 - E));

@@ -18,8 +18,8 @@ DecimalSeparator RegionalDecimalSeparator() {
   const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, wide, 8);
   if (length <= 1) return DecimalSeparator::Dot();
   char utf8[32] = {};
-  const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, length - 1, utf8,
-                                        sizeof utf8, nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, length - 1, utf8, sizeof utf8, nullptr, nullptr);
   if (bytes <= 0) return DecimalSeparator::Dot();
   return DecimalSeparator::FromSetting(std::string_view(utf8, static_cast<size_t>(bytes)));
 }

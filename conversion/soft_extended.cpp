@@ -201,7 +201,8 @@ Rounded RoundSignificand(int exponent, U128 sig, int precision, int bias, int ma
 Result Pack(bool negative, int exponent, U128 sig) {
   if (sig.hi == 0 && sig.lo == 0) return {Zero(negative), 0};
   const int shift = LeadingZeros(sig);
-  const Rounded r = RoundSignificand(exponent - shift, ShiftLeft(sig, shift), 64, kExtendedExponentBias, kExtendedExponentMask);
+  const Rounded r =
+      RoundSignificand(exponent - shift, ShiftLeft(sig, shift), 64, kExtendedExponentBias, kExtendedExponentMask);
   Result out;
   out.flags = r.flags;
   out.value.signExponent = static_cast<uint16_t>(r.biased | (negative ? kExtendedSignBit : 0));
@@ -225,9 +226,7 @@ std::optional<Result> Exceptional(const Operand& a, const Operand& b) {
   return std::nullopt;
 }
 
-uint16_t DenormalFlag(const Operand& a, const Operand& b) {
-  return (a.denormal || b.denormal) ? kDenormal : 0;
-}
+uint16_t DenormalFlag(const Operand& a, const Operand& b) { return (a.denormal || b.denormal) ? kDenormal : 0; }
 
 Result AddSigned(Bits aBits, Bits bBits, bool negateB) {
   Operand a = Unpack(aBits), b = Unpack(bBits);
@@ -436,7 +435,8 @@ Result FromDouble(uint64_t d) {
   if (biased == kDoubleMaxBiased) {
     if (fraction == 0) return {Infinity(negative), 0};
     const bool signaling = !(fraction >> (kDoubleFractionBits - 1));
-    return {{static_cast<uint16_t>(sign | kExtendedExponentMask), kExtendedIntegerBit | kQuietBit | (fraction << kDoubleToExtendedShift)},
+    return {{static_cast<uint16_t>(sign | kExtendedExponentMask),
+             kExtendedIntegerBit | kQuietBit | (fraction << kDoubleToExtendedShift)},
             static_cast<uint16_t>(signaling ? kInvalid : 0)};
   }
   if (biased == 0) {
@@ -447,7 +447,9 @@ Result FromDouble(uint64_t d) {
     r.flags = kDenormal;
     return r;
   }
-  return {{static_cast<uint16_t>(sign | (biased - kDoubleExponentBias + kExtendedExponentBias)), kExtendedIntegerBit | (fraction << kDoubleToExtendedShift)}, 0};
+  return {{static_cast<uint16_t>(sign | (biased - kDoubleExponentBias + kExtendedExponentBias)),
+           kExtendedIntegerBit | (fraction << kDoubleToExtendedShift)},
+          0};
 }
 
 }  // namespace velmora::soft

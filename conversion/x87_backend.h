@@ -53,22 +53,21 @@ inline double ToDouble(const Value& v) {
 // reorder it, followed by the status read. The binary ones load a, then b:
 // b is st(0), a st(1). (In the assembler's syntax "fsubrp"/"fdivrp" compute
 // st(1) - st(0) and st(1) / st(0).)
-#define VELMORA_X87_UNARY(name, instructions)                                     \
-  inline Value name(const Value& x) {                                           \
-    long double r;                                                              \
-    uint16_t sw;                                                                \
+#define VELMORA_X87_UNARY(name, instructions)                                    \
+  inline Value name(const Value& x) {                                            \
+    long double r;                                                               \
+    uint16_t sw;                                                                 \
     __asm__ volatile(instructions "\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(x)); \
-    fpu::Check(sw);                                                             \
-    return r;                                                                   \
+    fpu::Check(sw);                                                              \
+    return r;                                                                    \
   }
-#define VELMORA_X87_BINARY(name, instructions)                                                \
-  inline Value name(const Value& a, const Value& b) {                                       \
-    long double r;                                                                          \
-    uint16_t sw;                                                                            \
-    __asm__ volatile("fldt %2\n\tfldt %3\n\t" instructions "\n\tfnstsw %1"                \
-                     : "=t"(r), "=a"(sw) : "m"(a), "m"(b));                                 \
-    fpu::Check(sw);                                                                         \
-    return r;                                                                               \
+#define VELMORA_X87_BINARY(name, instructions)                                                                    \
+  inline Value name(const Value& a, const Value& b) {                                                             \
+    long double r;                                                                                                \
+    uint16_t sw;                                                                                                  \
+    __asm__ volatile("fldt %2\n\tfldt %3\n\t" instructions "\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(a), "m"(b)); \
+    fpu::Check(sw);                                                                                               \
+    return r;                                                                                                     \
   }
 VELMORA_X87_BINARY(Add, "faddp")
 VELMORA_X87_BINARY(Subtract, "fsubrp")

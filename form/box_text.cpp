@@ -22,8 +22,8 @@ std::u16string ShownMessage(std::u16string_view text, std::size_t most) {
   return shown;
 }
 
-std::u16string BrokenToWidth(std::u16string_view text, const std::function<int(std::u16string_view)>& width,
-                             int most, std::u16string_view lineBreak) {
+std::u16string BrokenToWidth(std::u16string_view text, const std::function<int(std::u16string_view)>& width, int most,
+                             std::u16string_view lineBreak) {
   auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
   std::u16string broken;
   std::size_t i = 0;

@@ -22,7 +22,7 @@ std::u16string ShownMessage(std::u16string_view text, std::size_t most = kShownM
 // character of each of its lines that still fits: a box that wraps between
 // words alone then stays within `most`. Every character is kept and no
 // surrogate pair split; a line holds one character at least.
-std::u16string BrokenToWidth(std::u16string_view text, const std::function<int(std::u16string_view)>& width,
-                             int most, std::u16string_view lineBreak);
+std::u16string BrokenToWidth(std::u16string_view text, const std::function<int(std::u16string_view)>& width, int most,
+                             std::u16string_view lineBreak);
 
 }  // namespace velmora::form

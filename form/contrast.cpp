@@ -46,7 +46,8 @@ Rgb FromHsl(Hsl c) {
   };
   auto byte = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   if (c.saturation == 0) return {byte(c.lightness), byte(c.lightness), byte(c.lightness)};
-  const double q = c.lightness < 0.5 ? c.lightness * (1 + c.saturation) : c.lightness + c.saturation - c.lightness * c.saturation;
+  const double q =
+      c.lightness < 0.5 ? c.lightness * (1 + c.saturation) : c.lightness + c.saturation - c.lightness * c.saturation;
   const double p = 2 * c.lightness - q;
   return {byte(channel(p, q, c.hue + 1.0 / 3)), byte(channel(p, q, c.hue)), byte(channel(p, q, c.hue - 1.0 / 3))};
 }

@@ -8,6 +8,7 @@ namespace velmora::form {
 
 namespace {
 
+// clang-format off
 constexpr Control kControls[] = {
     {.kind = Kind::SpeedButton, .name = "SpeedButton1", .rect = {248, 63, 25, 19}, .command = Command::Convert,
      .glyph = Glyph::ArrowRight, .accessibleName = "转换（上行箭头）", .accessibleDescription = kConvertsDescription},
@@ -44,14 +45,15 @@ constexpr Control kControls[] = {
     {.kind = Kind::Edit, .name = "Edt_M_WtoM", .rect = {323, 103, 145, 19}, .tabOrder = 3, .accessibleName = "Dbm 结果",
      .accessibleDescription = "由瓦特换算得到的 Dbm 数值"},
 };
+// clang-format on
 
 }  // namespace
 
 std::span<const Control> Controls() { return kControls; }
 
 const Control& ControlNamed(std::string_view name) {
-  const auto* found = std::find_if(std::begin(kControls), std::end(kControls),
-                                   [&](const Control& c) { return name == c.name; });
+  const auto* found =
+      std::find_if(std::begin(kControls), std::end(kControls), [&](const Control& c) { return name == c.name; });
   if (found == std::end(kControls)) std::abort();  // a name not in the table is a fault of the caller
   return *found;
 }
@@ -124,7 +126,8 @@ class Recorded : public ConversionView {
   void SetFieldText(FieldId field, const std::string& text) override {
     view_.SetFieldText(field, text);
     const char* name = EditFor(field).name;
-    const auto same = std::find_if(written_.begin(), written_.end(), [&](const form::Written& w) { return w.field == name; });
+    const auto same =
+        std::find_if(written_.begin(), written_.end(), [&](const form::Written& w) { return w.field == name; });
     if (same == written_.end()) {
       written_.push_back({name, text});
     } else {
@@ -158,13 +161,12 @@ char32_t SeparatorCharacter(const DecimalSeparator& separator) {
   const auto lead = static_cast<unsigned char>(text[0]);
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length && i < text.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  for (std::size_t i = 1; i < length && i < text.size(); ++i)
+    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return c;
 }
 
-bool IsAcceptedWhateverTheSeparator(char32_t c) {
-  return c == 8 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
-}
+bool IsAcceptedWhateverTheSeparator(char32_t c) { return c == 8 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9'); }
 
 bool IsAcceptedCharacter(char32_t c, char32_t separator) { return c == separator || IsAcceptedWhateverTheSeparator(c); }
 

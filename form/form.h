@@ -68,7 +68,7 @@ struct Control {
   Rect rect;
   Command command = Command::None;
   Caption caption = Caption::None;
-  const char* text = "";  // UTF-8, with Caption::Text
+  const char* text = "";                    // UTF-8, with Caption::Text
   std::optional<Font> font = std::nullopt;  // none: the window's font
   std::optional<Glyph> glyph = std::nullopt;
   int tabOrder = -1;  // -1: never takes the keyboard

@@ -12,9 +12,7 @@ struct Point {
 };
 
 bool InTriangle(Point p, Point a, Point b, Point c) {
-  auto side = [](Point p, Point q, Point r) {
-    return (r.x - q.x) * (p.y - q.y) - (r.y - q.y) * (p.x - q.x);
-  };
+  auto side = [](Point p, Point q, Point r) { return (r.x - q.x) * (p.y - q.y) - (r.y - q.y) * (p.x - q.x); };
   const double d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
   const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
   const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
@@ -72,13 +70,15 @@ std::vector<bool> GlyphPixels(Glyph glyph, int side) {
   std::vector<bool> covered(std::size_t(side) * std::size_t(side));
   const double unit = kGlyphSquare / side;
   for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) covered[std::size_t(y) * std::size_t(side) + std::size_t(x)] = GlyphCovers(glyph, (x + 0.5) * unit, (y + 0.5) * unit);
+    for (int x = 0; x < side; ++x)
+      covered[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
+          GlyphCovers(glyph, (x + 0.5) * unit, (y + 0.5) * unit);
   }
   return covered;
 }
 
-SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth,
-                                   int captionHeight, bool pressed) {
+SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth, int captionHeight,
+                                   bool pressed) {
   const int shift = pressed ? 1 : 0;
   const int between = captionWidth ? gap : 0;
   const int left = (width - (glyphSide + between + captionWidth)) / 2 + shift;

@@ -26,8 +26,8 @@ std::vector<bool> GlyphPixels(Glyph glyph, int side);
 struct SpeedButtonPlaces {
   int glyphLeft, glyphTop, captionLeft, captionTop;
 };
-SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth,
-                                   int captionHeight, bool pressed);
+SpeedButtonPlaces PlaceSpeedButton(int width, int height, int glyphSide, int gap, int captionWidth, int captionHeight,
+                                   bool pressed);
 
 // The ink each glyph is drawn in on a light background.
 Rgb GlyphInk(Glyph glyph);

@@ -24,12 +24,12 @@ TEST(ExtendedOperations, RoundOnceToSixtyFourBitsTiesToEven) {
   EXPECT_SAME_BITS(E(1) / E(3), Bits(0x3FFD, 0xAAAAAAAAAAAAAAABu));
   EXPECT_SAME_BITS(E(2) / E(3), Bits(0x3FFE, 0xAAAAAAAAAAAAAAABu));
   EXPECT_SAME_BITS(E(1) / E(10), Bits(0x3FFB, 0xCCCCCCCCCCCCCCCDu));
-  EXPECT_SAME_BITS(kTwoTo64 + E(1), kTwoTo64);                  // tie, down to even
-  EXPECT_SAME_BITS(kTwoTo64 + E(3), kTwoTo64 + E(4));           // tie, up to even
+  EXPECT_SAME_BITS(kTwoTo64 + E(1), kTwoTo64);         // tie, down to even
+  EXPECT_SAME_BITS(kTwoTo64 + E(3), kTwoTo64 + E(4));  // tie, up to even
   EXPECT_SAME_BITS(E(5) - E(3), E(2));
   EXPECT_SAME_BITS(E(3) - E(5), E(-2));
   EXPECT_SAME_BITS(E(6) / E(3), E(2));
-  EXPECT_SAME_BITS(E(0) - E(0), E(0));                          // +0, not -0
+  EXPECT_SAME_BITS(E(0) - E(0), E(0));  // +0, not -0
   EXPECT_SAME_BITS(Extended::FromInt(0) * -E(1), -E(0));
 }
 
@@ -90,23 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InfinityMinusInfinity", [] { return kInf - kInf; }, "EInvalidOp", kInvalidText},
         FaultCase{"ProductOverflows", [] { return kMax * E(2); }, "EOverflow", kOverflowText},
         FaultCase{"SumOverflows", [] { return kMax + kMax; }, "EOverflow", kOverflowText},
-        FaultCase{"LogarithmOfZero", [] { return DecimalLogarithm(E(0)); }, "EZeroDivide",
-                  kZeroDivideText},
-        FaultCase{"LogarithmOfNegativeZero", [] { return DecimalLogarithm(-E(0)); },
-                  "EZeroDivide", kZeroDivideText},
-        FaultCase{"LogarithmOfNegative", [] { return DecimalLogarithm(E(-1)); }, "EInvalidOp",
+        FaultCase{"LogarithmOfZero", [] { return DecimalLogarithm(E(0)); }, "EZeroDivide", kZeroDivideText},
+        FaultCase{"LogarithmOfNegativeZero", [] { return DecimalLogarithm(-E(0)); }, "EZeroDivide", kZeroDivideText},
+        FaultCase{"LogarithmOfNegative", [] { return DecimalLogarithm(E(-1)); }, "EInvalidOp", kInvalidText},
+        FaultCase{"NegativeBaseFractionalExponent", [] { return RaisePower(E(-8), E(1) / E(3)); }, "EInvalidOp",
                   kInvalidText},
-        FaultCase{"NegativeBaseFractionalExponent",
-                  [] { return RaisePower(E(-8), E(1) / E(3)); }, "EInvalidOp", kInvalidText},
-        FaultCase{"ZeroBaseNegativeWholeExponent", [] { return RaisePower(E(0), E(-2)); },
-                  "EZeroDivide", kZeroDivideText},
-        FaultCase{"ZeroBaseNegativeFractionalExponent",
-                  [] { return RaisePower(E(0), -(E(1) / E(2))); }, "EZeroDivide",
+        FaultCase{"ZeroBaseNegativeWholeExponent", [] { return RaisePower(E(0), E(-2)); }, "EZeroDivide",
                   kZeroDivideText},
-        FaultCase{"WholePowerOverflows", [] { return WholePower(E(10), 5000); }, "EOverflow",
-                  kOverflowText},
-        FaultCase{"ScalingOverflows", [] { return RaisePower(E(10), Nearest("4933.5")); },
-                  "EOverflow", kOverflowText}),
+        FaultCase{"ZeroBaseNegativeFractionalExponent", [] { return RaisePower(E(0), -(E(1) / E(2))); }, "EZeroDivide",
+                  kZeroDivideText},
+        FaultCase{"WholePowerOverflows", [] { return WholePower(E(10), 5000); }, "EOverflow", kOverflowText},
+        FaultCase{"ScalingOverflows", [] { return RaisePower(E(10), Nearest("4933.5")); }, "EOverflow", kOverflowText}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(ArithmeticFault, ClassHierarchy) {

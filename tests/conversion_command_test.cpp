@@ -78,36 +78,37 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"-9999", "", {Write(WattResult, "1.25892541179417E-1003")}, End::Completed},
         CommandCase{"-0", "", {Write(WattResult, "0.001")}, End::Completed},
         CommandCase{"37.3", "", {Write(WattResult, "5.37031796370252")}, End::Completed},
-        CommandCase{"10000", "1",
-                    {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
-        CommandCase{"9999.0000001", "",
-                    {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
-        CommandCase{"-10000", "",
-                    {Write(DbmInput, "-9999"), Message(kMsgDbmBelowMinimum)}, End::Stopped},
+        CommandCase{"10000", "1", {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
+        CommandCase{"9999.0000001", "", {Write(DbmInput, "9999"), Message(kMsgDbmAboveMaximum)}, End::Stopped},
+        CommandCase{"-10000", "", {Write(DbmInput, "-9999"), Message(kMsgDbmBelowMinimum)}, End::Stopped},
         CommandCase{"", "1", {Write(DbmResult, "30")}, End::Completed},
         CommandCase{"", "0.5", {Write(DbmResult, "26.9897000433602")}, End::Completed},
         CommandCase{"", "2", {Write(DbmResult, "33.0102999566398")}, End::Completed},
         CommandCase{"", "0.001", {Write(DbmResult, "-2.35431510388986E-19")}, End::Completed},
         CommandCase{"", "0.0001", {Write(DbmResult, "-10")}, End::Completed},
-        CommandCase{"37", "-1",
-                    {Write(WattResult, "5.01187233627272"), Message(kMsgNegativeWatts)},
-                    End::Completed},
+        CommandCase{"37", "-1", {Write(WattResult, "5.01187233627272"), Message(kMsgNegativeWatts)}, End::Completed},
         CommandCase{"", "-0.000001", {Message(kMsgNegativeWatts)}, End::Completed},
-        CommandCase{"37", "0", {Write(WattResult, "5.01187233627272")}, End::Failed,
-                    "EZeroDivide", "Floating point division by zero"},
+        CommandCase{"37",
+                    "0",
+                    {Write(WattResult, "5.01187233627272")},
+                    End::Failed,
+                    "EZeroDivide",
+                    "Floating point division by zero"},
         CommandCase{"", "-0", {}, End::Failed, "EZeroDivide", "Floating point division by zero"},
         CommandCase{"", "1e4930", {}, End::Failed, "EOverflow", "Floating point overflow"},
         CommandCase{"", "1e4929", {Write(DbmResult, "49320")}, End::Completed},
-        CommandCase{"37", "5",
-                    {Write(WattResult, "5.01187233627272"), Write(DbmResult, "36.9897000433602")},
-                    End::Completed},
+        CommandCase{
+            "37", "5", {Write(WattResult, "5.01187233627272"), Write(DbmResult, "36.9897000433602")}, End::Completed},
         CommandCase{"", "", {Message(kMsgInputRequired)}, End::Stopped},
         CommandCase{"-", "1", {}, End::Failed, kConvert, "'-' is not a valid floating point value"},
-        CommandCase{"37", "abc", {Write(WattResult, "5.01187233627272")}, End::Failed, kConvert,
+        CommandCase{"37",
+                    "abc",
+                    {Write(WattResult, "5.01187233627272")},
+                    End::Failed,
+                    kConvert,
                     "'abc' is not a valid floating point value"},
         CommandCase{" ", "", {}, End::Failed, kConvert, "' ' is not a valid floating point value"},
-        CommandCase{"1-2.3.4", "", {}, End::Failed, kConvert,
-                    "'1-2.3.4' is not a valid floating point value"}));
+        CommandCase{"1-2.3.4", "", {}, End::Failed, kConvert, "'1-2.3.4' is not a valid floating point value"}));
 
 // After a failure the next command computes normally.
 TEST(ConversionCommandRecovery, NextRunIsNormalAfterEachFailure) {
@@ -150,18 +151,18 @@ TEST(ErrorBoxText, AddsAFinalDotAfterCharactersThatSortAboveIt) {
   struct Row {
     std::string message, shown;
   };
-  for (const Row& row : std::vector<Row>{
-           {"'-' is not a valid floating point value", "'-' is not a valid floating point value."},
-           {"Floating point overflow", "Floating point overflow."},
-           {"ends in a digit 5", "ends in a digit 5."},
-           {"中文", "中文."},
-           {"already.", "already."},
-           {"space ", "space "},
-           {"bang!", "bang!"},
-           {"paren)", "paren)"},
-           {"dash-", "dash-"},
-           {"slash/", "slash/."},
-           {"", ""}}) {
+  for (const Row& row :
+       std::vector<Row>{{"'-' is not a valid floating point value", "'-' is not a valid floating point value."},
+                        {"Floating point overflow", "Floating point overflow."},
+                        {"ends in a digit 5", "ends in a digit 5."},
+                        {"中文", "中文."},
+                        {"already.", "already."},
+                        {"space ", "space "},
+                        {"bang!", "bang!"},
+                        {"paren)", "paren)"},
+                        {"dash-", "dash-"},
+                        {"slash/", "slash/."},
+                        {"", ""}}) {
     EXPECT_EQ(ErrorBoxText(row.message), row.shown) << row.message;
   }
 }

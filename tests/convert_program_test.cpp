@@ -50,8 +50,8 @@ struct Plumbing {
 // Starts velmora-convert with `args` and `env` (NAME=value; a C-locale
 // environment when empty), its streams opened on `in`, `out` and `err`
 // unless `plumbing` says otherwise.
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const fs::path& in, const fs::path& out, const fs::path& err, const Plumbing& plumbing) {
+pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& in,
+            const fs::path& out, const fs::path& err, const Plumbing& plumbing) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (plumbing.in >= 0) {
@@ -90,7 +90,8 @@ pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>
   sigset_t pipeSignal;
   sigemptyset(&pipeSignal);
   sigaddset(&pipeSignal, SIGPIPE);
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {};
+  struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
   if (plumbing.sigpipeIgnored) {
     sigaction(SIGPIPE, &ignore, &previous);
@@ -167,24 +168,20 @@ TEST_P(OneShot, PrintsResultsMessagesAndFailures) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, OneShot,
     testing::Values(
-        OneShotCase{{"--dbm", "37", "--watts", "5"}, 0,
-                    "Dbw: 5.01187233627272\nDbm: 36.9897000433602\n", ""},
-        OneShotCase{{"--watts=5", "--dbm=37"}, 0,
-                    "Dbw: 5.01187233627272\nDbm: 36.9897000433602\n", ""},
+        OneShotCase{{"--dbm", "37", "--watts", "5"}, 0, "Dbw: 5.01187233627272\nDbm: 36.9897000433602\n", ""},
+        OneShotCase{{"--watts=5", "--dbm=37"}, 0, "Dbw: 5.01187233627272\nDbm: 36.9897000433602\n", ""},
         OneShotCase{{"--dbm", "-30"}, 0, "Dbw: 1E-6\n", ""},
         OneShotCase{{"--version"}, 0, "velmora-convert " VELMORA_VERSION "\n", ""},
         OneShotCase{{"--dbm", "37", "--version"}, 0, "velmora-convert " VELMORA_VERSION "\n", ""},
         OneShotCase{{"--watts", "0.001"}, 0, "Dbm: -2.35431510388986E-19\n", ""},
-        OneShotCase{{"--dbm", "37", "--watts", "-1"}, 0, "Dbw: 5.01187233627272\n",
-                    "Dbw 不能为负数\n"},
+        OneShotCase{{"--dbm", "37", "--watts", "-1"}, 0, "Dbw: 5.01187233627272\n", "Dbw 不能为负数\n"},
         OneShotCase{{"--dbm", "10000", "--watts", "1"}, 1, "", "Dbm最大允许输入的数值为9999\n"},
         OneShotCase{{"--dbm", "-10000"}, 1, "", "Dbm最小允许输入的数值为-9999\n"},
         OneShotCase{{"--dbm", ""}, 1, "", "请输入需要转换的数值\n"},
-        OneShotCase{{"--dbm", "37", "--watts", "0"}, 2, "Dbw: 5.01187233627272\n",
-                    "Floating point division by zero.\n"},
+        OneShotCase{
+            {"--dbm", "37", "--watts", "0"}, 2, "Dbw: 5.01187233627272\n", "Floating point division by zero.\n"},
         OneShotCase{{"--watts", "1e4930"}, 2, "", "Floating point overflow.\n"},
-        OneShotCase{{"--dbm", "--", "--watts", "1"}, 2, "",
-                    "'--' is not a valid floating point value.\n"},
+        OneShotCase{{"--dbm", "--", "--watts", "1"}, 2, "", "'--' is not a valid floating point value.\n"},
         OneShotCase{{"--dbm", " 1 2 "}, 2, "", "' 1 2 ' is not a valid floating point value.\n"},
         OneShotCase{{"--dbm", "37", "--"}, 0, "Dbw: 5.01187233627272\n", ""},
         OneShotCase{{"--jsonl", "--"}, 0, "", ""}));
@@ -205,49 +202,56 @@ TEST_P(WrongUsage, ExitsWith64AndAUsageText) {
   EXPECT_NE(run.err.find("Usage: velmora-convert"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OneShot, WrongUsage,
-    testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"DbmWithoutText", {"--dbm"}},
-                    UsageCase{"UnknownOption", {"--frequency", "1"}},
-                    UsageCase{"DbmTwice", {"--dbm", "1", "--dbm", "2"}},
-                    UsageCase{"JsonLinesWithDbm", {"--jsonl", "--dbm", "1"}}, UsageCase{"BareNumber", {"37"}},
-                    UsageCase{"OptionWithSuffix", {"--dbmx=1"}},
-                    UsageCase{"LineLimitZero", {"--jsonl", "--max-line-bytes", "0"}},
-                    UsageCase{"LineLimitWithUnit", {"--jsonl", "--max-line-bytes=12k"}},
-                    UsageCase{"LineLimitWithoutNumber", {"--jsonl", "--max-line-bytes"}},
-                    UsageCase{"LineLimitInOneShot", {"--dbm", "1", "--max-line-bytes", "10"}},
-                    UsageCase{"LineLimitTooLarge", {"--jsonl", "--max-line-bytes", "99999999999999999999999"}},
-                    UsageCase{"LineModeWithWatts", {"--dbm", "-", "--watts", "1"}},
-                    UsageCase{"TwoLineModes", {"--dbm", "-", "--watts", "-"}},
-                    UsageCase{"LineModeWithJsonLines", {"--watts", "-", "--jsonl"}},
-                    UsageCase{"OperandAfterTheOptions", {"--dbm", "37", "--", "--watts", "1"}},
-                    UsageCase{"OptionsEndedTwice", {"--jsonl", "--", "--"}}),
-    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OneShot, WrongUsage,
+                         testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"DbmWithoutText", {"--dbm"}},
+                                         UsageCase{"UnknownOption", {"--frequency", "1"}},
+                                         UsageCase{"DbmTwice", {"--dbm", "1", "--dbm", "2"}},
+                                         UsageCase{"JsonLinesWithDbm", {"--jsonl", "--dbm", "1"}},
+                                         UsageCase{"BareNumber", {"37"}}, UsageCase{"OptionWithSuffix", {"--dbmx=1"}},
+                                         UsageCase{"LineLimitZero", {"--jsonl", "--max-line-bytes", "0"}},
+                                         UsageCase{"LineLimitWithUnit", {"--jsonl", "--max-line-bytes=12k"}},
+                                         UsageCase{"LineLimitWithoutNumber", {"--jsonl", "--max-line-bytes"}},
+                                         UsageCase{"LineLimitInOneShot", {"--dbm", "1", "--max-line-bytes", "10"}},
+                                         UsageCase{"LineLimitTooLarge",
+                                                   {"--jsonl", "--max-line-bytes", "99999999999999999999999"}},
+                                         UsageCase{"LineModeWithWatts", {"--dbm", "-", "--watts", "1"}},
+                                         UsageCase{"TwoLineModes", {"--dbm", "-", "--watts", "-"}},
+                                         UsageCase{"LineModeWithJsonLines", {"--watts", "-", "--jsonl"}},
+                                         UsageCase{"OperandAfterTheOptions", {"--dbm", "37", "--", "--watts", "1"}},
+                                         UsageCase{"OptionsEndedTwice", {"--jsonl", "--", "--"}}),
+                         [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(OneShot, HelpNamesEveryOptionAndExitStatus) {
   const ProgramRun help = Convert({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* topic : {"--dbm", "--watts", "--jsonl", "--dbm -", "--max-line-bytes", "--version",
-                            "Exit status", "64", "74", "separator"}) {
+  for (const char* topic : {"--dbm", "--watts", "--jsonl", "--dbm -", "--max-line-bytes", "--version", "Exit status",
+                            "64", "74", "separator"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }
 
 // One line in, one line out, in order; invalid lines are answered and skipped.
 TEST(JsonLines, AnswersEachLineByTheContract) {
-  const std::string input =
-      R"({"dbm_in":"37","watt_in":"5"})" "\n"
-      R"({"dbm_in":"10000","watt_in":"1","watt_out":"keep","dbm_out":"kept"})" "\n"
-      R"({"watt_in":"0","dbm_in":"37"})" "\n"
-      R"({})" "\n"
-      "not json\n"
-      "[1,2]\n"
-      R"({"dbm_in":37})" "\n"
-      "\n"
-      R"({"dbm_in":"37,3","separator":","})" "\n"
-      R"({"watt_in":"-1","separator":",,"})" "\n"
-      R"({"dbm_in":"x","separator":5})" "\n"
-      R"({"watt_in":"1"})";  // no final line end
+  const std::string input = R"({"dbm_in":"37","watt_in":"5"})"
+                            "\n"
+                            R"({"dbm_in":"10000","watt_in":"1","watt_out":"keep","dbm_out":"kept"})"
+                            "\n"
+                            R"({"watt_in":"0","dbm_in":"37"})"
+                            "\n"
+                            R"({})"
+                            "\n"
+                            "not json\n"
+                            "[1,2]\n"
+                            R"({"dbm_in":37})"
+                            "\n"
+                            "\n"
+                            R"({"dbm_in":"37,3","separator":","})"
+                            "\n"
+                            R"({"watt_in":"-1","separator":",,"})"
+                            "\n"
+                            R"({"dbm_in":"x","separator":5})"
+                            "\n"
+                            R"({"watt_in":"1"})";  // no final line end
   const ProgramRun run = Convert({"--jsonl"}, input);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
@@ -275,8 +279,8 @@ TEST(JsonLines, AnswersEachLineByTheContract) {
 TEST(JsonLines, TextsRoundTripUnchanged) {
   std::string every;
   for (int c = 1; c < 0x80; ++c) every += static_cast<char>(c);
-  const std::vector<std::string> texts = {
-      every, std::string("a\0b", 3), "中文 ５ \u2028 \U0001F600", "\"quoted\" \\ back", "  12  "};
+  const std::vector<std::string> texts = {every, std::string("a\0b", 3), "中文 ５ \u2028 \U0001F600",
+                                          "\"quoted\" \\ back", "  12  "};
   std::string input;
   for (const auto& t : texts) {
     input += json{{"dbm_in", t}, {"watt_in", "1"}, {"watt_out", t}, {"dbm_out", t}}.dump() + "\n";
@@ -370,12 +374,10 @@ TEST_P(JsonLinesBytes, ALineWithANulIsInvalidWholeAndTheNextIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     Nul, JsonLinesBytes,
     testing::Values(LineBytesCase{"AtTheStart", std::string("\0", 1) + kRequest37},
-                    LineBytesCase{"BeforeASecondObject",
-                                  kRequest37 + std::string("\0", 1) + R"({"dbm_in":"99"})"},
+                    LineBytesCase{"BeforeASecondObject", kRequest37 + std::string("\0", 1) + R"({"dbm_in":"99"})"},
                     LineBytesCase{"BeforeGarbage", kRequest37 + std::string("\0garbage", 8)},
                     LineBytesCase{"AtTheEnd", kRequest37 + std::string("\0", 1)},
-                    LineBytesCase{"InsideAString", std::string(R"({"dbm_in":"3)") +
-                                                       std::string("\0", 1) + R"(7"})"},
+                    LineBytesCase{"InsideAString", std::string(R"({"dbm_in":"3)") + std::string("\0", 1) + R"(7"})"},
                     LineBytesCase{"Alone", std::string("\0", 1)}),
     [](const testing::TestParamInfo<LineBytesCase>& info) { return std::string(info.param.name); });
 
@@ -385,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct StreamFailureCase {
   const char* name;
   std::vector<std::string> args;
-  const char* inputPath;   // opened as standard input, or the request file when null
-  const char* outputPath;  // opened as standard output, or a file when null
-  std::string err;         // what standard error holds, when it is a file
+  const char* inputPath;            // opened as standard input, or the request file when null
+  const char* outputPath;           // opened as standard output, or a file when null
+  std::string err;                  // what standard error holds, when it is a file
   const char* errorPath = nullptr;  // opened as standard error, or a file when null
 };
 
@@ -416,13 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StreamFailureCase{"JsonLinesIntoAFullDevice", {"--jsonl"}, nullptr, "/dev/full", kFull},
         StreamFailureCase{"ResultIntoAFullDevice", {"--dbm", "37"}, nullptr, "/dev/full", kFull},
-        StreamFailureCase{"MessageAndResultIntoAFullDevice", {"--dbm", "37", "--watts", "-1"},
-                          nullptr, "/dev/full", "Dbw 不能为负数\n" + kFull},
+        StreamFailureCase{"MessageAndResultIntoAFullDevice",
+                          {"--dbm", "37", "--watts", "-1"},
+                          nullptr,
+                          "/dev/full",
+                          "Dbw 不能为负数\n" + kFull},
         StreamFailureCase{"HelpIntoAFullDevice", {"--help"}, nullptr, "/dev/full", kFull},
-        StreamFailureCase{"AFolderAsInput", {"--jsonl"}, "/", nullptr,
-                          "velmora-convert: cannot read the input: Is a directory\n"},
-        StreamFailureCase{"MessageIntoAFullDevice", {"--dbm", "37", "--watts", "-1"}, nullptr, nullptr, "",
-                          "/dev/full"},
+        StreamFailureCase{
+            "AFolderAsInput", {"--jsonl"}, "/", nullptr, "velmora-convert: cannot read the input: Is a directory\n"},
+        StreamFailureCase{
+            "MessageIntoAFullDevice", {"--dbm", "37", "--watts", "-1"}, nullptr, nullptr, "", "/dev/full"},
         StreamFailureCase{"FailureIntoAFullDevice", {"--watts", "0"}, nullptr, nullptr, "", "/dev/full"},
         StreamFailureCase{"LineMessagesIntoAFullDevice", {"--watts", "-"}, nullptr, nullptr, "", "/dev/full"}),
     [](const testing::TestParamInfo<StreamFailureCase>& info) { return std::string(info.param.name); });
@@ -477,8 +482,7 @@ TEST_P(EarlyReader, EndsTheProgramWithoutReadingOn) {
 INSTANTIATE_TEST_SUITE_P(
     Sigpipe, EarlyReader,
     testing::Values(EarlyReaderCase{"AtItsDefault", false, 128 + SIGPIPE, ""},
-                    EarlyReaderCase{"Ignored", true, 74,
-                                    "velmora-convert: cannot write the output: Broken pipe\n"}),
+                    EarlyReaderCase{"Ignored", true, 74, "velmora-convert: cannot write the output: Broken pipe\n"}),
     [](const testing::TestParamInfo<EarlyReaderCase>& info) { return std::string(info.param.name); });
 
 // Standard input that is the file standard output appends to would feed
@@ -523,10 +527,11 @@ const std::string kInputIsOutput = "velmora-convert: input file is output file\n
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, SameFile,
-    testing::Values(SameFileCase{"LineModeAppending", {"--dbm", "-"}, O_APPEND, "37\n", 74, kInputIsOutput, "37\n"},
-                    SameFileCase{"JsonLinesAppending", {"--jsonl"}, O_APPEND, kRequest37 + "\n", 74,
-                                 kInputIsOutput, kRequest37 + "\n"},
-                    SameFileCase{"EmptiedByTheRedirection", {"--dbm", "-"}, O_TRUNC, "37\n", 0, "", ""}),
+    testing::Values(
+        SameFileCase{"LineModeAppending", {"--dbm", "-"}, O_APPEND, "37\n", 74, kInputIsOutput, "37\n"},
+        SameFileCase{
+            "JsonLinesAppending", {"--jsonl"}, O_APPEND, kRequest37 + "\n", 74, kInputIsOutput, kRequest37 + "\n"},
+        SameFileCase{"EmptiedByTheRedirection", {"--dbm", "-"}, O_TRUNC, "37\n", 0, "", ""}),
     [](const testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
 
 // SIGINT or SIGTERM during a stream: the answer being written is finished,
@@ -649,10 +654,10 @@ TEST_P(IgnoredStopSignals, StayIgnored) {
   fs::remove(err);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, IgnoredStopSignals,
-    testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM}, SignalCase{"Hangup", SIGHUP}),
-    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, IgnoredStopSignals,
+                         testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"Hangup", SIGHUP}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // A line too large for the memory the program may use is answered for
 // itself; the lines after it are still answered, and the status says that a
@@ -663,16 +668,14 @@ class MemoryLimit : public testing::TestWithParam<size_t> {};
 TEST_P(MemoryLimit, ALineTooLargeIsAnsweredAndTheRestGoOn) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   const std::string huge = R"({"dbm_in":")" + std::string(GetParam(), '1') + "\"}";
-  const std::string input = kRequest37 + "\n" + kRequest37 + "\n" + huge + "\n" + kRequest37 + "\n" +
-                            kRequest37 + "\n";
+  const std::string input = kRequest37 + "\n" + kRequest37 + "\n" + huge + "\n" + kRequest37 + "\n" + kRequest37 + "\n";
   Plumbing plumbing;
   plumbing.under = {"prlimit", "--as=" + std::to_string(100 << 20), "--"};
   const ProgramRun run = Convert({"--jsonl", "--max-line-bytes", "200000000"}, input, {}, plumbing);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Lines(run.out),
-            (std::vector<std::string>{kAnswer37, kAnswer37,
-                                      R"({"invalid":"line too large for the memory available"})",
+            (std::vector<std::string>{kAnswer37, kAnswer37, R"({"invalid":"line too large for the memory available"})",
                                       kAnswer37, kAnswer37}));
 }
 
@@ -733,23 +736,25 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 MB of NUL bytes with no line end, as from /dev/zero, never held.
         LongLineCase{"EndlessZerosUnderAMemoryLimit",
                      {"--jsonl", "--max-line-bytes", "1048576"},
-                     [] {
-                       return kRequest37 + "\n" + std::string(100'000'000, '\0') + "\n" + kRequest37 + "\n";
-                     },
+                     [] { return kRequest37 + "\n" + std::string(100'000'000, '\0') + "\n" + kRequest37 + "\n"; },
                      {kAnswer37, R"({"invalid":"line longer than 1048576 bytes"})", kAnswer37},
                      true},
-        LongLineCase{"NumbersOfAnySizeInIgnoredMembers",
-                     {"--jsonl"},
-                     [] {
-                       return std::string(
-                           R"({"x":1e99999,"dbm_in":"37"})" "\n"
-                           R"({"x":[-123456789012345678901234567890e999,-0.5E-99999],"dbm_in":"37"})" "\n"
-                           R"({"dbm_in":1e99999})" "\n"
-                           R"({"x":-01,"dbm_in":"37"})" "\n"
-                           R"({"x":"1e99999 \"1e99999\\","dbm_in":"37"})" "\n");
-                     },
-                     {kAnswer37, kAnswer37, R"({"invalid":"member \"dbm_in\" is not a string"})",
-                      kNotJson, kAnswer37}}),
+        LongLineCase{
+            "NumbersOfAnySizeInIgnoredMembers",
+            {"--jsonl"},
+            [] {
+              return std::string(R"({"x":1e99999,"dbm_in":"37"})"
+                                 "\n"
+                                 R"({"x":[-123456789012345678901234567890e999,-0.5E-99999],"dbm_in":"37"})"
+                                 "\n"
+                                 R"({"dbm_in":1e99999})"
+                                 "\n"
+                                 R"({"x":-01,"dbm_in":"37"})"
+                                 "\n"
+                                 R"({"x":"1e99999 \"1e99999\\","dbm_in":"37"})"
+                                 "\n");
+            },
+            {kAnswer37, kAnswer37, R"({"invalid":"member \"dbm_in\" is not a string"})", kNotJson, kAnswer37}}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 // The line mode: one text per input line, exactly one output line per
@@ -778,32 +783,59 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, LineMode,
     testing::Values(
         LineModeCase{"DbmCompleted", {"--dbm", "-"}, "37\n-30\n", "5.01187233627272\n1E-6\n", "", 0},
-        LineModeCase{"WattsCompleted", {"--watts=-"}, "5\n0.001", "36.9897000433602\n-2.35431510388986E-19\n",
-                     "", 0},
-        LineModeCase{"BlankLineStopsWithAMessage", {"--dbm", "-"}, "37\n\n-30\n",
-                     "5.01187233627272\n\n1E-6\n", "line 2: 请输入需要转换的数值\n", 1},
-        LineModeCase{"AboveTheMaximum", {"--dbm", "-"}, "10000\n37\n", "\n5.01187233627272\n",
-                     "line 1: Dbm最大允许输入的数值为9999\n", 1},
+        LineModeCase{"WattsCompleted", {"--watts=-"}, "5\n0.001", "36.9897000433602\n-2.35431510388986E-19\n", "", 0},
+        LineModeCase{"BlankLineStopsWithAMessage",
+                     {"--dbm", "-"},
+                     "37\n\n-30\n",
+                     "5.01187233627272\n\n1E-6\n",
+                     "line 2: 请输入需要转换的数值\n",
+                     1},
+        LineModeCase{"AboveTheMaximum",
+                     {"--dbm", "-"},
+                     "10000\n37\n",
+                     "\n5.01187233627272\n",
+                     "line 1: Dbm最大允许输入的数值为9999\n",
+                     1},
         // The message about negative watts ends no run: the run completes.
-        LineModeCase{"NegativeWattsMessage", {"--watts", "-"}, "-1\n5\n", "\n36.9897000433602\n",
-                     "line 1: Dbw 不能为负数\n", 0},
-        LineModeCase{"FailureOutranksAMessage", {"--watts", "-"}, "0\n-1\n5\n", "\n\n36.9897000433602\n",
-                     "line 1: Floating point division by zero.\nline 2: Dbw 不能为负数\n", 2},
-        LineModeCase{"NotANumber", {"--dbm", "-"}, " 1 2 \n37\n", "\n5.01187233627272\n",
-                     "line 1: ' 1 2 ' is not a valid floating point value.\n", 2},
-        LineModeCase{"CarriageReturnLineFeed", {"--dbm", "-"}, "37\r\n-30\r\n", "5.01187233627272\n1E-6\n",
-                     "", 0},
+        LineModeCase{
+            "NegativeWattsMessage", {"--watts", "-"}, "-1\n5\n", "\n36.9897000433602\n", "line 1: Dbw 不能为负数\n", 0},
+        LineModeCase{"FailureOutranksAMessage",
+                     {"--watts", "-"},
+                     "0\n-1\n5\n",
+                     "\n\n36.9897000433602\n",
+                     "line 1: Floating point division by zero.\nline 2: Dbw 不能为负数\n",
+                     2},
+        LineModeCase{"NotANumber",
+                     {"--dbm", "-"},
+                     " 1 2 \n37\n",
+                     "\n5.01187233627272\n",
+                     "line 1: ' 1 2 ' is not a valid floating point value.\n",
+                     2},
+        LineModeCase{"CarriageReturnLineFeed", {"--dbm", "-"}, "37\r\n-30\r\n", "5.01187233627272\n1E-6\n", "", 0},
         LineModeCase{"OnlyAnEndOfLine", {"--dbm", "-"}, "\n", "\n", "line 1: 请输入需要转换的数值\n", 1},
         LineModeCase{"NoInputNoOutput", {"--dbm", "-"}, "", "", "", 0},
-        LineModeCase{"LineOverTheLimit", {"--dbm", "-", "--max-line-bytes", "4"}, "37\n123456\n-30\n",
-                     "5.01187233627272\n\n1E-6\n", "line 2: line longer than 4 bytes\n", 2},
-        LineModeCase{"CarriageReturnsAtAndOverTheLimit", {"--dbm", "-", "--max-line-bytes", "2"},
-                     "37\r\n370\r\n37\r", "5.01187233627272\n\n5.01187233627272\n",
-                     "line 2: line longer than 2 bytes\n", 2},
+        LineModeCase{"LineOverTheLimit",
+                     {"--dbm", "-", "--max-line-bytes", "4"},
+                     "37\n123456\n-30\n",
+                     "5.01187233627272\n\n1E-6\n",
+                     "line 2: line longer than 4 bytes\n",
+                     2},
+        LineModeCase{"CarriageReturnsAtAndOverTheLimit",
+                     {"--dbm", "-", "--max-line-bytes", "2"},
+                     "37\r\n370\r\n37\r",
+                     "5.01187233627272\n\n5.01187233627272\n",
+                     "line 2: line longer than 2 bytes\n",
+                     2},
         // The message names the whole text; the NUL, which would end it, is
         // written as \0.
-        LineModeCase{"NulInALine", {"--dbm", "-"}, std::string("3\0" "7\n37\n", 7), "\n5.01187233627272\n",
-                     "line 1: '3\\07' is not a valid floating point value.\n", 2}),
+        LineModeCase{"NulInALine",
+                     {"--dbm", "-"},
+                     std::string("3\0"
+                                 "7\n37\n",
+                                 7),
+                     "\n5.01187233627272\n",
+                     "line 1: '3\\07' is not a valid floating point value.\n",
+                     2}),
     [](const testing::TestParamInfo<LineModeCase>& info) { return std::string(info.param.name); });
 
 // The separator comes from LC_ALL, then LC_NUMERIC, then LANG. A locale with a
@@ -813,8 +845,7 @@ class LocaleSeparator : public testing::Test {
   static void SetUpTestSuite() {
     dir_ = fs::temp_directory_path() / ("velmora-locales-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    const std::string command = "localedef -i de_DE -f UTF-8 " + (dir_ / "de_DE.UTF-8").string() +
-                                " >/dev/null 2>&1";
+    const std::string command = "localedef -i de_DE -f UTF-8 " + (dir_ / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
     available_ = std::system(command.c_str()) == 0 || fs::exists(dir_ / "de_DE.UTF-8" / "LC_NUMERIC");
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -837,8 +868,8 @@ TEST_F(LocaleSeparator, FollowsTheUsualPrecedence) {
   EXPECT_EQ(dot.status, 2);
   EXPECT_EQ(dot.err, "'37,3' is not a valid floating point value.\n");
   // "1,5" is 1.5 and "1.5" fails under the comma.
-  const ProgramRun lines = Convert({"--jsonl"}, "{\"watt_in\":\"1,5\"}\n{\"watt_in\":\"1.5\"}\n",
-                            Env({"LANG=de_DE.UTF-8"}));
+  const ProgramRun lines =
+      Convert({"--jsonl"}, "{\"watt_in\":\"1,5\"}\n{\"watt_in\":\"1.5\"}\n", Env({"LANG=de_DE.UTF-8"}));
   EXPECT_NE(lines.out.find("\"dbm_out\":\"31,7609125905568\""), std::string::npos) << lines.out;
   EXPECT_NE(lines.out.find("'1.5' is not a valid"), std::string::npos) << lines.out;
   // The line mode reads and writes the locale's separator too.

@@ -79,8 +79,7 @@ TEST(ElementarySteps, LogarithmsAreCorrectlyRounded) {
                              : ExtendedBits{static_cast<uint16_t>(1 + rng() % 0x7FFE), rng() | (uint64_t{1} << 63)};
       if (i % 16 == 2) x = {0, (rng() >> (rng() % 63)) | 1};  // subnormal
       const Extended got = c == kLn2 ? LnTimesLog2(Extended::FromBits(x)) : Lg2TimesLog2(Extended::FromBits(x));
-      ASSERT_EQ(got.Bits(), ReferenceConstantTimesLog2(c, x))
-          << std::hex << x.signExponent << ":" << x.mantissa;
+      ASSERT_EQ(got.Bits(), ReferenceConstantTimesLog2(c, x)) << std::hex << x.signExponent << ":" << x.mantissa;
     }
   }
 }
@@ -105,9 +104,9 @@ TEST(ElementarySteps, TwoToThePowerMinusOneIsCorrectlyRounded) {
     // |f| ≤ 0.5, as the power function uses it, from tiny to large, and f
     // aimed at rounding boundaries.
     const uint16_t biased = static_cast<uint16_t>(16382 - rng() % 70);
-    const ExtendedBits f = i % 2 ? PowerAimedAtMidpoint(rng)
-                                 : ExtendedBits{static_cast<uint16_t>(biased | ((rng() & 1) ? 0x8000 : 0)),
-                                                rng() | (uint64_t{1} << 63)};
+    const ExtendedBits f =
+        i % 2 ? PowerAimedAtMidpoint(rng)
+              : ExtendedBits{static_cast<uint16_t>(biased | ((rng() & 1) ? 0x8000 : 0)), rng() | (uint64_t{1} << 63)};
     if (f.mantissa == 0) continue;
     ASSERT_EQ(TwoToPowerMinusOne(Extended::FromBits(f)).Bits(), ReferenceTwoToPowerMinusOne(f))
         << std::hex << f.signExponent << ":" << f.mantissa;
@@ -167,8 +166,7 @@ ExtendedBits AnyPositive(std::mt19937_64& rng) {  // every biased exponent alike
 ExtendedBits Subnormal(std::mt19937_64& rng) { return {0, (rng() >> (rng() % 64)) | 1}; }
 ExtendedBits NearOne(std::mt19937_64& rng) {  // log2 small: 1 ± up to 2^-20
   const uint64_t offset = rng() >> (44 + rng() % 20);
-  return rng() & 1 ? ExtendedBits{0x3FFF, kExtendedIntegerBit | (offset | 1)}
-                   : ExtendedBits{0x3FFE, ~(offset << 1)};
+  return rng() & 1 ? ExtendedBits{0x3FFF, kExtendedIntegerBit | (offset | 1)} : ExtendedBits{0x3FFE, ~(offset << 1)};
 }
 ExtendedBits NearTheEnds(std::mt19937_64& rng) {
   const uint64_t offset = rng() % 1024;
@@ -189,7 +187,8 @@ ExtendedBits SubnormalFraction(std::mt19937_64& rng) {
 }
 ExtendedBits PowerMidpoint(std::mt19937_64& rng) { return PowerAimedAtMidpoint(rng); }
 ExtendedBits BeyondOne(std::mt19937_64& rng) {  // 1 < |f| < 16384, not whole
-  ExtendedBits f{static_cast<uint16_t>((16383 + rng() % 14) | (rng() & 1 ? 0x8000 : 0)), rng() | kExtendedIntegerBit | 1};
+  ExtendedBits f{static_cast<uint16_t>((16383 + rng() % 14) | (rng() & 1 ? 0x8000 : 0)),
+                 rng() | kExtendedIntegerBit | 1};
   return f;
 }
 
@@ -260,37 +259,36 @@ using enum Evaluation;
 constexpr int kSweep = 1000000 / 4;  // four kinds of argument per step: 10^6 a step
 INSTANTIATE_TEST_SUITE_P(
     ElementarySteps, Sweep,
-    testing::Values(
-        SweepRow{"LnAnyPositive", LnTimesLog2, AsCalled, AnyPositive, kSweep},
-        SweepRow{"LnSubnormal", LnTimesLog2, AsCalled, Subnormal, kSweep},
-        SweepRow{"LnNearOne", LnTimesLog2, AsCalled, NearOne, kSweep},
-        SweepRow{"LnMidpoints", LnTimesLog2, AsCalled, LnMidpoint, kSweep},
-        SweepRow{"LgAnyPositive", Lg2TimesLog2, AsCalled, AnyPositive, kSweep},
-        SweepRow{"LgSubnormal", Lg2TimesLog2, AsCalled, Subnormal, kSweep},
-        SweepRow{"LgNearOneAndTheEnds", Lg2TimesLog2, AsCalled, NearOne, kSweep / 2},
-        SweepRow{"LgTheEnds", Lg2TimesLog2, AsCalled, NearTheEnds, kSweep / 2},
-        SweepRow{"LgMidpoints", Lg2TimesLog2, AsCalled, LgMidpoint, kSweep},
-        SweepRow{"PowerBelowOne", PowerOfTwoMinusOne, AsCalled, FractionBelowOne, kSweep},
-        SweepRow{"PowerAsInThePower", PowerOfTwoMinusOne, AsCalled, FractionAsInThePower, kSweep},
-        SweepRow{"PowerSubnormal", PowerOfTwoMinusOne, AsCalled, SubnormalFraction, kSweep / 2},
-        SweepRow{"PowerBeyondOne", PowerOfTwoMinusOne, AsCalled, BeyondOne, kSweep / 2},
-        SweepRow{"PowerMidpoints", PowerOfTwoMinusOne, AsCalled, PowerMidpoint, kSweep},
-        SweepRow{"FastLnAnyPositive", LnTimesLog2, Fast, AnyPositive, 100000},
-        SweepRow{"FastLgMidpoints", Lg2TimesLog2, Fast, LgMidpoint, 100000},
-        SweepRow{"FastLnNearOne", LnTimesLog2, Fast, NearOne, 100000},
-        SweepRow{"FastLgNearOne", Lg2TimesLog2, Fast, NearOne, 100000},
-        SweepRow{"FastLgTheEnds", Lg2TimesLog2, Fast, NearTheEnds, 20000},
-        SweepRow{"FastPowerBelowOne", PowerOfTwoMinusOne, Fast, FractionBelowOne, 100000},
-        SweepRow{"FastPowerMidpoints", PowerOfTwoMinusOne, Fast, PowerMidpoint, 100000},
-        SweepRow{"FastPowerSubnormal", PowerOfTwoMinusOne, Fast, SubnormalFraction, 20000},
-        SweepRow{"ExactLnAnyPositive", LnTimesLog2, Exact, AnyPositive, 20000},
-        SweepRow{"ExactLgNearOne", Lg2TimesLog2, Exact, NearOne, 20000},
-        SweepRow{"ExactLgMidpoints", Lg2TimesLog2, Exact, LgMidpoint, 20000},
-        SweepRow{"ExactLgSubnormal", Lg2TimesLog2, Exact, Subnormal, 5000},
-        SweepRow{"ExactPowerBelowOne", PowerOfTwoMinusOne, Exact, FractionBelowOne, 20000},
-        SweepRow{"ExactPowerMidpoints", PowerOfTwoMinusOne, Exact, PowerMidpoint, 20000},
-        SweepRow{"ExactPowerSubnormal", PowerOfTwoMinusOne, Exact, SubnormalFraction, 5000},
-        SweepRow{"ExactPowerBeyondOne", PowerOfTwoMinusOne, Exact, BeyondOne, 20000}),
+    testing::Values(SweepRow{"LnAnyPositive", LnTimesLog2, AsCalled, AnyPositive, kSweep},
+                    SweepRow{"LnSubnormal", LnTimesLog2, AsCalled, Subnormal, kSweep},
+                    SweepRow{"LnNearOne", LnTimesLog2, AsCalled, NearOne, kSweep},
+                    SweepRow{"LnMidpoints", LnTimesLog2, AsCalled, LnMidpoint, kSweep},
+                    SweepRow{"LgAnyPositive", Lg2TimesLog2, AsCalled, AnyPositive, kSweep},
+                    SweepRow{"LgSubnormal", Lg2TimesLog2, AsCalled, Subnormal, kSweep},
+                    SweepRow{"LgNearOneAndTheEnds", Lg2TimesLog2, AsCalled, NearOne, kSweep / 2},
+                    SweepRow{"LgTheEnds", Lg2TimesLog2, AsCalled, NearTheEnds, kSweep / 2},
+                    SweepRow{"LgMidpoints", Lg2TimesLog2, AsCalled, LgMidpoint, kSweep},
+                    SweepRow{"PowerBelowOne", PowerOfTwoMinusOne, AsCalled, FractionBelowOne, kSweep},
+                    SweepRow{"PowerAsInThePower", PowerOfTwoMinusOne, AsCalled, FractionAsInThePower, kSweep},
+                    SweepRow{"PowerSubnormal", PowerOfTwoMinusOne, AsCalled, SubnormalFraction, kSweep / 2},
+                    SweepRow{"PowerBeyondOne", PowerOfTwoMinusOne, AsCalled, BeyondOne, kSweep / 2},
+                    SweepRow{"PowerMidpoints", PowerOfTwoMinusOne, AsCalled, PowerMidpoint, kSweep},
+                    SweepRow{"FastLnAnyPositive", LnTimesLog2, Fast, AnyPositive, 100000},
+                    SweepRow{"FastLgMidpoints", Lg2TimesLog2, Fast, LgMidpoint, 100000},
+                    SweepRow{"FastLnNearOne", LnTimesLog2, Fast, NearOne, 100000},
+                    SweepRow{"FastLgNearOne", Lg2TimesLog2, Fast, NearOne, 100000},
+                    SweepRow{"FastLgTheEnds", Lg2TimesLog2, Fast, NearTheEnds, 20000},
+                    SweepRow{"FastPowerBelowOne", PowerOfTwoMinusOne, Fast, FractionBelowOne, 100000},
+                    SweepRow{"FastPowerMidpoints", PowerOfTwoMinusOne, Fast, PowerMidpoint, 100000},
+                    SweepRow{"FastPowerSubnormal", PowerOfTwoMinusOne, Fast, SubnormalFraction, 20000},
+                    SweepRow{"ExactLnAnyPositive", LnTimesLog2, Exact, AnyPositive, 20000},
+                    SweepRow{"ExactLgNearOne", Lg2TimesLog2, Exact, NearOne, 20000},
+                    SweepRow{"ExactLgMidpoints", Lg2TimesLog2, Exact, LgMidpoint, 20000},
+                    SweepRow{"ExactLgSubnormal", Lg2TimesLog2, Exact, Subnormal, 5000},
+                    SweepRow{"ExactPowerBelowOne", PowerOfTwoMinusOne, Exact, FractionBelowOne, 20000},
+                    SweepRow{"ExactPowerMidpoints", PowerOfTwoMinusOne, Exact, PowerMidpoint, 20000},
+                    SweepRow{"ExactPowerSubnormal", PowerOfTwoMinusOne, Exact, SubnormalFraction, 5000},
+                    SweepRow{"ExactPowerBeyondOne", PowerOfTwoMinusOne, Exact, BeyondOne, 20000}),
     [](const testing::TestParamInfo<SweepRow>& info) { return std::string(info.param.name); });
 
 struct HardRounding {
@@ -309,14 +307,16 @@ TEST_P(HardRoundings, AgreeWithTheReference) {
     const Step step = hard.step == 'L' ? Lg2TimesLog2 : PowerOfTwoMinusOne;
     const std::optional<soft::Result> got = Evaluate(step, GetParam(), hard.x);
     if (!got) continue;  // the fast evaluation may leave it to the exact one
-    EXPECT_EQ(got->value, Reference(step, hard.x)) << hard.step << " " << std::hex << hard.x.signExponent << ":"
-                                                   << hard.x.mantissa;
+    EXPECT_EQ(got->value, Reference(step, hard.x))
+        << hard.step << " " << std::hex << hard.x.signExponent << ":" << hard.x.mantissa;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(ElementarySteps, HardRoundings, testing::Values(AsCalled, Fast, Exact),
                          [](const testing::TestParamInfo<Evaluation>& info) {
-                           return std::string(info.param == AsCalled ? "AsCalled" : info.param == Fast ? "Fast" : "Exact");
+                           return std::string(info.param == AsCalled ? "AsCalled"
+                                              : info.param == Fast   ? "Fast"
+                                                                     : "Exact");
                          });
 
 // The exact cases, treated apart from the evaluations: log2 of every power of

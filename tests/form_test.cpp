@@ -80,19 +80,20 @@ TEST_P(ControlShows, ItsCaptionNamesAndCommand) {
 const std::string kSite = SiteAddress();
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlShows,
-    ::testing::Values(
-        Shown{"SpeedButton1", "", "转换（上行箭头）", kConvertsDescription, Command::Convert},
-        Shown{"SpeedButton2", "", "转换（下行箭头）", kConvertsDescription, Command::Convert},
-        Shown{"SpeedButton3", "转换", "转换", kConvertsDescription, Command::Convert},
-        Shown{"SpeedButton4", "清除", "清除", "清空全部四个数值框", Command::Clear},
-        Shown{"Label1", "Dbm:", "Dbm 输入", "", Command::None}, Shown{"Label2", "Dbw:", "Dbw 输入", "", Command::None},
-        Shown{"Label3", "Dbm:", "Dbm 结果", "", Command::None}, Shown{"Label4", "Dbw:", "Dbw 结果", "", Command::None},
-        Shown{"lablogin", kSite, kSite, "在浏览器中打开 " + kSite, Command::OpenSite},
-        Shown{"Image1", "", "Velmora 标志", "在浏览器中打开 " + kSite, Command::OpenSite},
-        Shown{"Edt_M_MtoW", "", "Dbm 输入", "要换算为瓦特的 Dbm 数值", Command::None},
-        Shown{"Edt_W_MtoW", "", "Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特", Command::None},
-        Shown{"Edt_W_WtoM", "", "Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", Command::None},
-        Shown{"Edt_M_WtoM", "", "Dbm 结果", "由瓦特换算得到的 Dbm 数值", Command::None}),
+    ::testing::Values(Shown{"SpeedButton1", "", "转换（上行箭头）", kConvertsDescription, Command::Convert},
+                      Shown{"SpeedButton2", "", "转换（下行箭头）", kConvertsDescription, Command::Convert},
+                      Shown{"SpeedButton3", "转换", "转换", kConvertsDescription, Command::Convert},
+                      Shown{"SpeedButton4", "清除", "清除", "清空全部四个数值框", Command::Clear},
+                      Shown{"Label1", "Dbm:", "Dbm 输入", "", Command::None},
+                      Shown{"Label2", "Dbw:", "Dbw 输入", "", Command::None},
+                      Shown{"Label3", "Dbm:", "Dbm 结果", "", Command::None},
+                      Shown{"Label4", "Dbw:", "Dbw 结果", "", Command::None},
+                      Shown{"lablogin", kSite, kSite, "在浏览器中打开 " + kSite, Command::OpenSite},
+                      Shown{"Image1", "", "Velmora 标志", "在浏览器中打开 " + kSite, Command::OpenSite},
+                      Shown{"Edt_M_MtoW", "", "Dbm 输入", "要换算为瓦特的 Dbm 数值", Command::None},
+                      Shown{"Edt_W_MtoW", "", "Dbw 结果", "由 Dbm 换算得到的功率，单位为瓦特", Command::None},
+                      Shown{"Edt_W_WtoM", "", "Dbw 输入", "要换算为 Dbm 的功率，单位为瓦特", Command::None},
+                      Shown{"Edt_M_WtoM", "", "Dbm 结果", "由瓦特换算得到的 Dbm 数值", Command::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Form, TheEditsInTabOrderShowTheFieldsInTheirOrder) {
@@ -124,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ConversionNotificationOf,
     ::testing::Values(Notification{"Nothing", {}, ""},
                       Notification{"OneResult", {{"Edt_W_MtoW", "5.01187233627272"}}, "Dbw 结果 5.01187233627272"},
-                      Notification{"BothResults", {{"Edt_W_MtoW", "5.01187233627272"}, {"Edt_M_WtoM", "36.9897000433602"}},
-                           "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
+                      Notification{"BothResults",
+                                   {{"Edt_W_MtoW", "5.01187233627272"}, {"Edt_M_WtoM", "36.9897000433602"}},
+                                   "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
                       Notification{"TheClampedInput", {{"Edt_M_MtoW", "9999"}}, "Dbm 输入 9999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,18 +157,16 @@ TEST_P(KeyFilter, PassesBackspaceSignsDigitsAndTheSeparator) {
   EXPECT_EQ(IsAcceptedCharacter(GetParam().c, GetParam().separator), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
-                         ::testing::Values(Character{"Backspace", 8, U'.', true}, Character{"Minus", U'-', U'.', true},
-                                           Character{"Point", U'.', U'.', true}, Character{"Zero", U'0', U'.', true},
-                                           Character{"Nine", U'9', U'.', true},
-                                           Character{"CommaUnderAPoint", U',', U'.', false},
-                                           Character{"CommaUnderAComma", U',', U',', true},
-                                           Character{"PointUnderAComma", U'.', U',', true},
-                                           Character{"Letter", U'a', U'.', false}, Character{"Plus", U'+', U'.', false},
-                                           Character{"Space", U' ', U'.', false}, Character{"Enter", 13, U'.', false},
-                                           Character{"CtrlV", 22, U'.', false},
-                                           Character{"FullWidthDigit", U'\uFF11', U'.', false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Characters, KeyFilter,
+    ::testing::Values(Character{"Backspace", 8, U'.', true}, Character{"Minus", U'-', U'.', true},
+                      Character{"Point", U'.', U'.', true}, Character{"Zero", U'0', U'.', true},
+                      Character{"Nine", U'9', U'.', true}, Character{"CommaUnderAPoint", U',', U'.', false},
+                      Character{"CommaUnderAComma", U',', U',', true}, Character{"PointUnderAComma", U'.', U',', true},
+                      Character{"Letter", U'a', U'.', false}, Character{"Plus", U'+', U'.', false},
+                      Character{"Space", U' ', U'.', false}, Character{"Enter", 13, U'.', false},
+                      Character{"CtrlV", 22, U'.', false}, Character{"FullWidthDigit", U'\uFF11', U'.', false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AlwaysAccepted {
   const char* name;
@@ -203,7 +203,8 @@ class SpeedButtonPlace : public ::testing::TestWithParam<Placed> {};
 // and down.
 TEST_P(SpeedButtonPlace, CentresTheGroup) {
   const Placed& r = GetParam();
-  const SpeedButtonPlaces at = PlaceSpeedButton(r.width, r.height, r.glyph, r.gap, r.captionWidth, r.captionHeight, r.pressed);
+  const SpeedButtonPlaces at =
+      PlaceSpeedButton(r.width, r.height, r.glyph, r.gap, r.captionWidth, r.captionHeight, r.pressed);
   EXPECT_EQ(std::vector<int>({at.glyphLeft, at.glyphTop, at.captionLeft, at.captionTop}),
             std::vector<int>({r.at.glyphLeft, r.at.glyphTop, r.at.captionLeft, r.at.captionTop}));
 }
@@ -267,16 +268,16 @@ TEST_P(ConversionCommandRun, GivesTheErrorBoxAndTheNotification) {
   EXPECT_EQ(run.notification, GetParam().notification);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ConversionCommandRun,
-    ::testing::Values(CommandRun{"BothRows", "37", "5", std::nullopt,
-                                 "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
-                      CommandRun{"Clamped", "10000", "", std::nullopt, "Dbm 输入 9999"},
-                      CommandRun{"NothingToConvert", "", "", std::nullopt, ""},
-                      CommandRun{"AResultThenAFailure", "37", "0", "Floating point division by zero.",
-                                 "Dbw 结果 5.01187233627272"},
-                      CommandRun{"NotANumber", "-", "1", "'-' is not a valid floating point value.", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, ConversionCommandRun,
+                         ::testing::Values(CommandRun{"BothRows", "37", "5", std::nullopt,
+                                                      "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"},
+                                           CommandRun{"Clamped", "10000", "", std::nullopt, "Dbm 输入 9999"},
+                                           CommandRun{"NothingToConvert", "", "", std::nullopt, ""},
+                                           CommandRun{"AResultThenAFailure", "37", "0",
+                                                      "Floating point division by zero.", "Dbw 结果 5.01187233627272"},
+                                           CommandRun{"NotANumber", "-", "1",
+                                                      "'-' is not a valid floating point value.", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Density {
   const char* name;
@@ -287,21 +288,22 @@ struct Density {
 class LogoPictureFor : public ::testing::TestWithParam<Density> {};
 
 // The logo is rendered at these ratios, listed out of order here.
-constexpr EmbeddedImage kLogos[] = {
-    {2.0, 262, 90, false, nullptr}, {1.0, 131, 45, false, nullptr},
-    {3.0, 393, 135, false, nullptr}, {1.5, 197, 68, false, nullptr}};
+constexpr EmbeddedImage kLogos[] = {{2.0, 262, 90, false, nullptr},
+                                    {1.0, 131, 45, false, nullptr},
+                                    {3.0, 393, 135, false, nullptr},
+                                    {1.5, 197, 68, false, nullptr}};
 
 TEST_P(LogoPictureFor, IsTheSmallestMadeForAtLeastTheRatioElseTheLargest) {
   EXPECT_EQ(PictureForRatio(kLogos, GetParam().ratio).pixelRatio, GetParam().pixelRatio);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ratios, LogoPictureFor,
-    ::testing::Values(Density{"Half", 0.5, 1.0}, Density{"One", 1.0, 1.0}, Density{"OneAndAQuarter", 1.25, 1.5},
-                      Density{"OneAndAHalf", 1.5, 1.5}, Density{"OneAndThreeQuarters", 1.75, 2.0},
-                      Density{"Two", 2.0, 2.0}, Density{"TwoAndAHalf", 2.5, 3.0}, Density{"Three", 3.0, 3.0},
-                      Density{"ThreeAndAHalf", 3.5, 3.0}, Density{"Four", 4.0, 3.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ratios, LogoPictureFor,
+                         ::testing::Values(Density{"Half", 0.5, 1.0}, Density{"One", 1.0, 1.0},
+                                           Density{"OneAndAQuarter", 1.25, 1.5}, Density{"OneAndAHalf", 1.5, 1.5},
+                                           Density{"OneAndThreeQuarters", 1.75, 2.0}, Density{"Two", 2.0, 2.0},
+                                           Density{"TwoAndAHalf", 2.5, 3.0}, Density{"Three", 3.0, 3.0},
+                                           Density{"ThreeAndAHalf", 3.5, 3.0}, Density{"Four", 4.0, 3.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Contrast {
   const char* name;
@@ -410,8 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Wrapped{"PairNeverSplit", u"ab\U0001F600cd", 3, u"ab\U0001F600\ncd"},
                       Wrapped{"NothingFitsOneCharacterALine", u"abc", 0, u"a\nb\nc"},
                       Wrapped{"ShortenedHugeMessage", std::u16string(499, u'7') + u"\u2026" + std::u16string(500, u'7'),
-                              400, std::u16string(400, u'7') + u"\n" + std::u16string(99, u'7') + u"\u2026" +
-                                       std::u16string(300, u'7') + u"\n" + std::u16string(200, u'7')}),
+                              400,
+                              std::u16string(400, u'7') + u"\n" + std::u16string(99, u'7') + u"\u2026" +
+                                  std::u16string(300, u'7') + u"\n" + std::u16string(200, u'7')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -79,8 +79,7 @@ inline ExtendedBits NearestBits(const mpfr_t value) {
 
 // The extended number nearest to a decimal or C hexadecimal text.
 inline Extended Nearest(const char* text) {
-  return Extended::FromBits(
-      RoundedToExtended([&](mpfr_t r) { return mpfr_strtofr(r, text, nullptr, 0, MPFR_RNDN); }));
+  return Extended::FromBits(RoundedToExtended([&](mpfr_t r) { return mpfr_strtofr(r, text, nullptr, 0, MPFR_RNDN); }));
 }
 
 // The value of an extended number in MPFR's "%.*Re" form, correctly rounded

@@ -23,22 +23,20 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'
 class ParseAccepts : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseAccepts, GivesTheNumber) {
-  EXPECT_SAME_BITS(NumberFromText(GetParam().text, kDot), GetParam().expected)
-      << '"' << GetParam().text << '"';
+  EXPECT_SAME_BITS(NumberFromText(GetParam().text, kDot), GetParam().expected) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ParseAccepts,
-    testing::Values(ParseCase{"37", E(37)}, ParseCase{" 12 ", E(12)}, ParseCase{"+5", E(5)},
-                    ParseCase{"5.", E(5)}, ParseCase{".5", Nearest("0.5")},
-                    ParseCase{".", E(0)}, ParseCase{"-.", -E(0)}, ParseCase{"-0", -E(0)},
-                    ParseCase{"1e5", E(100000)}, ParseCase{"1E-5", Nearest("1e-5")},
-                    ParseCase{"1e", E(1)}, ParseCase{"1e+", E(1)},
-                    ParseCase{"1e0500", Nearest("1e500")}, ParseCase{"1e-4999", E(0)},
-                    ParseCase{"1234567890123454999", E(1234567890123454999)},
-                    ParseCase{"-37.25e1", Nearest("-372.5")}, ParseCase{"   -2", E(-2)},
-                    ParseCase{"000000000000000000000000000001", E(1)},
-                    ParseCase{"1e-0", E(1)}, ParseCase{"1e00000000002", E(100)}));
+INSTANTIATE_TEST_SUITE_P(Examples, ParseAccepts,
+                         testing::Values(ParseCase{"37", E(37)}, ParseCase{" 12 ", E(12)}, ParseCase{"+5", E(5)},
+                                         ParseCase{"5.", E(5)}, ParseCase{".5", Nearest("0.5")}, ParseCase{".", E(0)},
+                                         ParseCase{"-.", -E(0)}, ParseCase{"-0", -E(0)}, ParseCase{"1e5", E(100000)},
+                                         ParseCase{"1E-5", Nearest("1e-5")}, ParseCase{"1e", E(1)},
+                                         ParseCase{"1e+", E(1)}, ParseCase{"1e0500", Nearest("1e500")},
+                                         ParseCase{"1e-4999", E(0)},
+                                         ParseCase{"1234567890123454999", E(1234567890123454999)},
+                                         ParseCase{"-37.25e1", Nearest("-372.5")}, ParseCase{"   -2", E(-2)},
+                                         ParseCase{"000000000000000000000000000001", E(1)}, ParseCase{"1e-0", E(1)},
+                                         ParseCase{"1e00000000002", E(100)}));
 
 class ParseRejects : public testing::TestWithParam<std::string> {};
 
@@ -55,12 +53,10 @@ TEST_P(ParseRejects, QuotingTheWholeText) {
   EXPECT_EQ(fpu::FaultFlags() & (fpu::kInvalid | fpu::kZeroDivide | fpu::kOverflow), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ParseRejects,
-    testing::Values("", " ", "-", "+", "--5", "1.2.3", "1 2", "e5", "1e 5", "12abc", "1,5",
-                    "\t1", "1\t", "1e5000", "1e4999", std::string(5000, '9'), "1e+-5", "+-1",
-                    "1-2.3.4", "１", "1\xff", std::string("1\0", 2), "0x10", "inf", "nan",
-                    "1e500 0", " -"));
+INSTANTIATE_TEST_SUITE_P(Examples, ParseRejects,
+                         testing::Values("", " ", "-", "+", "--5", "1.2.3", "1 2", "e5", "1e 5", "12abc", "1,5", "\t1",
+                                         "1\t", "1e5000", "1e4999", std::string(5000, '9'), "1e+-5", "+-1", "1-2.3.4",
+                                         "１", "1\xff", std::string("1\0", 2), "0x10", "inf", "nan", "1e500 0", " -"));
 
 TEST(NumberFromText, LongTextsInLinearTime) {
   const std::string digits(1 << 20, '7');
@@ -89,8 +85,8 @@ TEST(NumberFromText, AgreesWithMpfrOnShortTexts) {
     const int fraction = static_cast<int>(rng() % (digitCount + 1));
     const int scale = static_cast<int>(rng() % 55) - 27;
     const int exponent = scale + fraction;
-    std::string text = digits.substr(0, digitCount - fraction) + "." +
-                       digits.substr(digitCount - fraction) + "e" + std::to_string(exponent);
+    std::string text = digits.substr(0, digitCount - fraction) + "." + digits.substr(digitCount - fraction) + "e" +
+                       std::to_string(exponent);
     if (rng() & 1) text.insert(text.begin(), '-');
     ASSERT_PRED2(SameBits, NumberFromText(text, kDot), Nearest(text.c_str())) << text;
   }
@@ -106,9 +102,8 @@ TEST(NumberFromText, LongDigitStringsRoundAtEveryStep) {
     return ScaleByPowerOfTen(v, scale);
   };
   std::mt19937_64 rng(5);
-  std::vector<std::string> texts = {"18446744073709551615", "18446744073709551616",
-                                    "18446744073709551617", "184467440737095516150",
-                                    "36893488147419103231", "99999999999999999999999"};
+  std::vector<std::string> texts = {"18446744073709551615",  "18446744073709551616", "18446744073709551617",
+                                    "184467440737095516150", "36893488147419103231", "99999999999999999999999"};
   for (int i = 0; i < 20000; ++i) {
     std::string digits;
     const int count = 18 + static_cast<int>(rng() % 40);
@@ -118,8 +113,7 @@ TEST(NumberFromText, LongDigitStringsRoundAtEveryStep) {
   for (const std::string& digits : texts) {
     ASSERT_PRED2(SameBits, NumberFromText(digits, kDot), stepByStep(digits, 0)) << digits;
     const std::string fraction = "0." + digits + "e3";
-    ASSERT_PRED2(SameBits, NumberFromText(fraction, kDot),
-                 stepByStep(digits, 3 - static_cast<int64_t>(digits.size())))
+    ASSERT_PRED2(SameBits, NumberFromText(fraction, kDot), stepByStep(digits, 3 - static_cast<int64_t>(digits.size())))
         << fraction;
   }
 }
@@ -154,9 +148,7 @@ void PrintTo(const DisplayCase& c, std::ostream* os) { *os << '"' << c.text << '
 
 class Display : public testing::TestWithParam<DisplayCase> {};
 
-TEST_P(Display, GeneralFormatWithFifteenDigits) {
-  EXPECT_EQ(NumberToText(GetParam().number, kDot), GetParam().text);
-}
+TEST_P(Display, GeneralFormatWithFifteenDigits) { EXPECT_EQ(NumberToText(GetParam().number, kDot), GetParam().text); }
 
 const Extended kInf = Extended::FromBits({0x7FFF, 0x8000000000000000u});
 const Extended kNaN = Extended::FromBits({0x7FFF, 0xC000000000000000u});
@@ -164,28 +156,22 @@ const Extended kNaN = Extended::FromBits({0x7FFF, 0xC000000000000000u});
 INSTANTIATE_TEST_SUITE_P(
     Examples, Display,
     testing::Values(
-        DisplayCase{E(0), "0"}, DisplayCase{-E(0), "0"}, DisplayCase{E(37), "37"},
-        DisplayCase{Nearest("-2.5"), "-2.5"}, DisplayCase{E(1200), "1200"},
-        DisplayCase{Nearest("1234.5"), "1234.5"},
-        DisplayCase{RaisePower(E(10), Nearest("0.7")), "5.01187233627272"},
-        DisplayCase{Nearest("0.001"), "0.001"}, DisplayCase{Nearest("0.0001"), "0.0001"},
-        DisplayCase{Nearest("0.00009"), "9E-5"}, DisplayCase{Nearest("0.00012345"), "0.00012345"},
-        DisplayCase{Nearest("1.5e-5"), "1.5E-5"},
-        DisplayCase{Nearest("999999999999999.4"), "999999999999999"},
-        DisplayCase{Nearest("999999999999999.5"), "1E15"}, DisplayCase{Nearest("1e15"), "1E15"},
-        DisplayCase{E(123456789012345678), "1.23456789012346E17"},
-        DisplayCase{E(1234567890123454999), "1.23456789012346E18"},
-        DisplayCase{WholePower(E(10), 997), "1E997"},
-        DisplayCase{Extended::FromBits({0x3FFE, 0xFFFFFFFFFFFFFFFFu}), "1"},
-        DisplayCase{kInf, "INF"}, DisplayCase{-kInf, "-INF"}, DisplayCase{kNaN, "NAN"},
-        DisplayCase{-kNaN, "NAN"},
+        DisplayCase{E(0), "0"}, DisplayCase{-E(0), "0"}, DisplayCase{E(37), "37"}, DisplayCase{Nearest("-2.5"), "-2.5"},
+        DisplayCase{E(1200), "1200"}, DisplayCase{Nearest("1234.5"), "1234.5"},
+        DisplayCase{RaisePower(E(10), Nearest("0.7")), "5.01187233627272"}, DisplayCase{Nearest("0.001"), "0.001"},
+        DisplayCase{Nearest("0.0001"), "0.0001"}, DisplayCase{Nearest("0.00009"), "9E-5"},
+        DisplayCase{Nearest("0.00012345"), "0.00012345"}, DisplayCase{Nearest("1.5e-5"), "1.5E-5"},
+        DisplayCase{Nearest("999999999999999.4"), "999999999999999"}, DisplayCase{Nearest("999999999999999.5"), "1E15"},
+        DisplayCase{Nearest("1e15"), "1E15"}, DisplayCase{E(123456789012345678), "1.23456789012346E17"},
+        DisplayCase{E(1234567890123454999), "1.23456789012346E18"}, DisplayCase{WholePower(E(10), 997), "1E997"},
+        DisplayCase{Extended::FromBits({0x3FFE, 0xFFFFFFFFFFFFFFFFu}), "1"}, DisplayCase{kInf, "INF"},
+        DisplayCase{-kInf, "-INF"}, DisplayCase{kNaN, "NAN"}, DisplayCase{-kNaN, "NAN"},
         DisplayCase{Extended::FromBits({0x0000, 0x0000400000000000u}), "0"},  // 2^-16400
         DisplayCase{Extended::FromBits({0x0001, 0x8000000000000000u}), "3.36210314311209E-4932"},
         DisplayCase{Extended::FromBits({0x7FFE, 0xFFFFFFFFFFFFFFFFu}), "1.18973149535723E4932"},
         DisplayCase{Nearest("-1.18973149535723e4932"), "-1.18973149535723E4932"},
-        DisplayCase{Nearest("123456789012345"), "123456789012345"},
-        DisplayCase{Nearest("0.1"), "0.1"}, DisplayCase{Nearest("-0.5"), "-0.5"},
-        DisplayCase{Nearest("9.999999999999995e-5"), "0.0001"},
+        DisplayCase{Nearest("123456789012345"), "123456789012345"}, DisplayCase{Nearest("0.1"), "0.1"},
+        DisplayCase{Nearest("-0.5"), "-0.5"}, DisplayCase{Nearest("9.999999999999995e-5"), "0.0001"},
         DisplayCase{Nearest("1e-3000"), "1E-3000"}, DisplayCase{E(10), "10"},
         DisplayCase{Nearest("99999999999999950"), "1E17"}));
 
@@ -232,7 +218,8 @@ TEST(NumberToText, WholeNumbersAgreeWithIntegerArithmetic) {
     const uint64_t v = rng() % limit;
     if (v == 0) continue;
     ASSERT_EQ(NumberToText(E(static_cast<int64_t>(v)), kDot), ExpectedTextOfWholeNumber(v)) << v;
-    ASSERT_EQ(NumberToText(-E(static_cast<int64_t>(v)), kDot), std::string("-").append(ExpectedTextOfWholeNumber(v))) << v;
+    ASSERT_EQ(NumberToText(-E(static_cast<int64_t>(v)), kDot), std::string("-").append(ExpectedTextOfWholeNumber(v)))
+        << v;
   }
 }
 
@@ -287,7 +274,7 @@ TEST(DecimalSeparator, OneCharacterOrTheDot) {
   EXPECT_EQ(DecimalSeparator::FromSetting("").Text(), ".");
   EXPECT_EQ(DecimalSeparator::FromSetting(",,").Text(), ".");
   EXPECT_EQ(DecimalSeparator::FromSetting("\xff").Text(), ".");
-  EXPECT_EQ(DecimalSeparator::FromSetting("\xd9").Text(), ".");        // cut short
+  EXPECT_EQ(DecimalSeparator::FromSetting("\xd9").Text(), ".");          // cut short
   EXPECT_EQ(DecimalSeparator::FromSetting("\xed\xa0\x80").Text(), ".");  // a surrogate
   EXPECT_EQ(DecimalSeparator::FromSetting("\xc0\xae").Text(), ".");      // overlong "."
 }
@@ -297,10 +284,10 @@ TEST(DecimalSeparator, OneCharacterOrTheDot) {
 struct SeparatorCase {
   const char* name;
   const char* setting;
-  const char* text;        // read with the separator
-  const char* value;       // its value, in C notation
-  const char* rejected;    // not a number under the separator
-  const char* written;     // the text of 0.25
+  const char* text;      // read with the separator
+  const char* value;     // its value, in C notation
+  const char* rejected;  // not a number under the separator
+  const char* written;   // the text of 0.25
 };
 
 class DecimalSeparatorInUse : public testing::TestWithParam<SeparatorCase> {};
@@ -313,12 +300,18 @@ TEST_P(DecimalSeparatorInUse, ReadsAndWrites) {
   EXPECT_EQ(NumberToText(Nearest("0.25"), separator), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Separators, DecimalSeparatorInUse,
-    testing::Values(SeparatorCase{"Dot", ".", "1.5", "1.5", "1,5", "0.25"},
-                    SeparatorCase{"Comma", ",", "1,5", "1.5", "1.5", "0,25"},
-                    SeparatorCase{"ArabicDecimalSeparator", "\xd9\xab", "1\xd9\xab" "5", "1.5", "1\xd9", "0\xd9\xab" "25"}),
-    [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Separators, DecimalSeparatorInUse,
+                         testing::Values(SeparatorCase{"Dot", ".", "1.5", "1.5", "1,5", "0.25"},
+                                         SeparatorCase{"Comma", ",", "1,5", "1.5", "1.5", "0,25"},
+                                         SeparatorCase{"ArabicDecimalSeparator", "\xd9\xab",
+                                                       "1\xd9\xab"
+                                                       "5",
+                                                       "1.5", "1\xd9",
+                                                       "0\xd9\xab"
+                                                       "25"}),
+                         [](const testing::TestParamInfo<SeparatorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DecimalSeparator, WrittenInEveryForm) {
   const DecimalSeparator comma = DecimalSeparator::FromSetting(",");

@@ -59,12 +59,11 @@ Result Hardware(Op op, Bits aBits, Bits bBits) {
     case Op::Divide:
       __asm__ volatile("fldt %2\n\tfldt %3\n\tfdivrp\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(a), "m"(b));
       break;
-    case Op::RoundToWhole:
-      __asm__ volatile("fldt %2\n\tfrndint\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(a));
-      break;
+    case Op::RoundToWhole: __asm__ volatile("fldt %2\n\tfrndint\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(a)); break;
     case Op::Scale:
       __asm__ volatile("fldt %2\n\tfldt %3\n\tfscale\n\tfstp %%st(1)\n\tfnstsw %1"
-                       : "=t"(r), "=a"(sw) : "m"(b), "m"(a));
+                       : "=t"(r), "=a"(sw)
+                       : "m"(b), "m"(a));
       break;
   }
   __asm__ volatile("fnclex");
@@ -96,18 +95,16 @@ class Operands {
   Bits Next() {
     const uint64_t m = rng_();
     const uint16_t sign = (rng_() & 1) ? 0x8000 : 0;
-    auto with = [&](int biased, uint64_t mantissa) {
-      return Bits{static_cast<uint16_t>(sign | biased), mantissa};
-    };
+    auto with = [&](int biased, uint64_t mantissa) { return Bits{static_cast<uint16_t>(sign | biased), mantissa}; };
     switch (rng_() % 16) {
-      case 0: return with(0, 0);                                  // zero
-      case 1: return with(0, m >> (rng_() % 64) & ~(uint64_t{1} << 63));  // subnormal
-      case 2: return with(0, m | (uint64_t{1} << 63));           // pseudo-denormal
-      case 3: return with(0x7FFF, uint64_t{1} << 63);            // infinity
-      case 4: return with(0x7FFF, m | (uint64_t{3} << 62));      // quiet NaN
-      case 5: return with(0x7FFF, ((m | 1) & ~(uint64_t{1} << 62)) | (uint64_t{1} << 63));  // signaling
-      case 6: return with(static_cast<int>(rng_() % 0x7FFF), m & ~(uint64_t{1} << 63));  // unnormal etc.
-      case 7: return with(static_cast<int>(1 + rng_() % 80), m | (uint64_t{1} << 63));    // near underflow
+      case 0: return with(0, 0);                                                             // zero
+      case 1: return with(0, m >> (rng_() % 64) & ~(uint64_t{1} << 63));                     // subnormal
+      case 2: return with(0, m | (uint64_t{1} << 63));                                       // pseudo-denormal
+      case 3: return with(0x7FFF, uint64_t{1} << 63);                                        // infinity
+      case 4: return with(0x7FFF, m | (uint64_t{3} << 62));                                  // quiet NaN
+      case 5: return with(0x7FFF, ((m | 1) & ~(uint64_t{1} << 62)) | (uint64_t{1} << 63));   // signaling
+      case 6: return with(static_cast<int>(rng_() % 0x7FFF), m & ~(uint64_t{1} << 63));      // unnormal etc.
+      case 7: return with(static_cast<int>(1 + rng_() % 80), m | (uint64_t{1} << 63));       // near underflow
       case 8: return with(static_cast<int>(0x7FFE - rng_() % 80), m | (uint64_t{1} << 63));  // near overflow
       case 9: {  // few significant bits: exact sums, ties
         const uint64_t few = (m >> (rng_() % 64)) | (uint64_t{1} << 63);
@@ -150,17 +147,15 @@ TEST_P(SoftExtendedAgainstUnit, SameBitsAndFlags) {
     const Result sw = Software(op, a, b);
     if (hw.value != sw.value || hw.flags != sw.flags) {
       ++mismatches;
-      ADD_FAILURE() << Name(op) << " " << testing::PrintToString(a) << ", "
-                    << testing::PrintToString(b) << ": unit " << testing::PrintToString(hw.value)
-                    << " flags " << hw.flags << ", software " << testing::PrintToString(sw.value)
-                    << " flags " << sw.flags;
+      ADD_FAILURE() << Name(op) << " " << testing::PrintToString(a) << ", " << testing::PrintToString(b) << ": unit "
+                    << testing::PrintToString(hw.value) << " flags " << hw.flags << ", software "
+                    << testing::PrintToString(sw.value) << " flags " << sw.flags;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, SoftExtendedAgainstUnit,
-                         testing::Values(Op::Add, Op::Subtract, Op::Multiply, Op::Divide,
-                                         Op::RoundToWhole, Op::Scale),
+                         testing::Values(Op::Add, Op::Subtract, Op::Multiply, Op::Divide, Op::RoundToWhole, Op::Scale),
                          [](const testing::TestParamInfo<Op>& info) { return Name(info.param); });
 
 TEST(SoftExtendedAgainstUnit, DoubleConversions) {
@@ -181,13 +176,15 @@ TEST(SoftExtendedAgainstUnit, DoubleConversions) {
     const DoubleResult sw2 = ToDouble(a);
     if (hw != sw2.value || (sw & kAllFlags) != sw2.flags) {
       ++mismatches;
-      ADD_FAILURE() << "to double " << testing::PrintToString(a) << std::hex << ": unit " << hw
-                    << " flags " << (sw & kAllFlags) << ", software " << sw2.value << " flags "
-                    << sw2.flags;
+      ADD_FAILURE() << "to double " << testing::PrintToString(a) << std::hex << ": unit " << hw << " flags "
+                    << (sw & kAllFlags) << ", software " << sw2.value << " flags " << sw2.flags;
     }
     // And any 64-bit pattern back to extended.
-    const uint64_t pattern = (i % 3 == 0) ? rng() : (rng() & 0x800FFFFFFFFFFFFFu) |
-                                                        (uint64_t(rng() % 3 == 0 ? 0 : rng() % 2 ? 0x7FF : rng() % 0x7FF) << 52);
+    const uint64_t pattern = (i % 3 == 0) ? rng()
+                                          : (rng() & 0x800FFFFFFFFFFFFFu) | (uint64_t(rng() % 3 == 0 ? 0
+                                                                                      : rng() % 2    ? 0x7FF
+                                                                                                     : rng() % 0x7FF)
+                                                                             << 52);
     double in;
     std::memcpy(&in, &pattern, 8);
     long double loaded;
@@ -196,9 +193,9 @@ TEST(SoftExtendedAgainstUnit, DoubleConversions) {
     const Result back = FromDouble(pattern);
     if (FromHost(loaded) != back.value || (sw & kAllFlags) != back.flags) {
       ++mismatches;
-      ADD_FAILURE() << "from double " << std::hex << pattern << ": unit "
-                    << testing::PrintToString(FromHost(loaded)) << " flags " << (sw & kAllFlags)
-                    << ", software " << testing::PrintToString(back.value) << " flags " << back.flags;
+      ADD_FAILURE() << "from double " << std::hex << pattern << ": unit " << testing::PrintToString(FromHost(loaded))
+                    << " flags " << (sw & kAllFlags) << ", software " << testing::PrintToString(back.value) << " flags "
+                    << back.flags;
     }
   }
 }

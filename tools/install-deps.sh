@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are not installed yet.
-#   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [screenshot] [package] [validate] [root]
+#   tools/install-deps.sh [--core] [build] [test] [bench] [ci] [format] [screenshot] [package] [validate] [root]
 #                         [cross-aarch64] [cross-i386] [cross-windows]
 # "build" is always included. With --core, only what the conversion core,
 # velmora-convert and their tests need (no Qt, no desktop). A package named
@@ -33,6 +33,8 @@ declare -A sets=(
   [root]="debootstrap"
   # The fuzz target needs clang and its libFuzzer runtime.
   [ci]="clang libclang-rt-14-dev"
+  # tools/check-format.sh: the house style of the C++ sources.
+  [format]="clang-format"
   # tools/cross-check.sh: cross compilers, the target's libraries through
   # multiarch and an emulator (MPFR there is the tests' reference); for
   # Windows wine, GoogleTest's sources, Qt to render the window's logo and

@@ -56,9 +56,8 @@ bool WritePixelArrays(const QString& path, const std::vector<std::pair<double, Q
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const QImage& image = pictures[i].second;
     text += "  {" + QByteArray::number(pictures[i].first) + ", " + QByteArray::number(image.width()) + ", " +
-            QByteArray::number(image.height()) + ", " +
-            (image.hasAlphaChannel() ? "true" : "false") + ", kPixels" + QByteArray::number(qulonglong(i)) +
-            "},\n";
+            QByteArray::number(image.height()) + ", " + (image.hasAlphaChannel() ? "true" : "false") + ", kPixels" +
+            QByteArray::number(qulonglong(i)) + "},\n";
   }
   text += "};\n";
   return out.write(text) == text.size();
@@ -79,7 +78,10 @@ bool WriteIco(const QString& path, const std::vector<std::pair<double, QImage>>&
   }
   QByteArray ico;
   auto put16 = [&](quint16 v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
-  auto put32 = [&](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+  auto put32 = [&](quint32 v) {
+    put16(quint16(v & 0xFFFF));
+    put16(quint16(v >> 16));
+  };
   put16(0);  // reserved
   put16(1);  // an icon
   put16(quint16(pictures.size()));
@@ -143,8 +145,7 @@ int RenderLogo(int argc, char** argv) {
   std::vector<std::pair<double, QImage>> pictures{{1.0, base}};
   for (int i = 5; i < argc; ++i) {
     const double ratio = QByteArray(argv[i]).toDouble();
-    QImage image(int(std::lround(base.width() * ratio)), int(std::lround(base.height() * ratio)),
-                 QImage::Format_RGB32);
+    QImage image(int(std::lround(base.width() * ratio)), int(std::lround(base.height() * ratio)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

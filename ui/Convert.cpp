@@ -47,9 +47,7 @@ class WindowFields : public velmora::ConversionView {
     Edit(field)->setText(QString::fromStdString(text));
     known_[size_t(field)] = text;
   }
-  void ShowMessage(const std::string& text) override {
-    ShowUserMessage(&form_, QString::fromStdString(text));
-  }
+  void ShowMessage(const std::string& text) override { ShowUserMessage(&form_, QString::fromStdString(text)); }
 
  private:
   LongLineEdit* Edit(FieldId field) const {
@@ -62,8 +60,8 @@ class WindowFields : public velmora::ConversionView {
 }  // namespace
 
 Tfrm_Velmora::Tfrm_Velmora(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
   GiveAccessibleRole(this, QAccessible::Window);
   setObjectName("frm_Velmora");
   setWindowTitle(QString::fromUtf8(form::kTitle));
@@ -164,9 +162,7 @@ QWidget* Tfrm_Velmora::Make(const form::Control& control) {
       made = label;
       break;
     }
-    case form::Kind::Link:
-      made = new LinkLabel(caption, QString::fromStdString(form::LinkTooltip()), this);
-      break;
+    case form::Kind::Link: made = new LinkLabel(caption, QString::fromStdString(form::LinkTooltip()), this); break;
     case form::Kind::Picture:
       // The logo at its natural size; it carries the site's address, never
       // shown as a tooltip.

@@ -23,20 +23,14 @@ enum class Side { Before, At, After };
 
 // Where each item of `type` begins in text[from, to); both ends count as
 // boundaries.
-std::vector<qsizetype> Boundaries(QStringView text, qsizetype from, qsizetype to,
-                                  QAccessible::TextBoundaryType type) {
+std::vector<qsizetype> Boundaries(QStringView text, qsizetype from, qsizetype to, QAccessible::TextBoundaryType type) {
   std::vector<qsizetype> at{from};
   const QStringView part = text.mid(from, to - from);
   QTextBoundaryFinder::BoundaryType kind = QTextBoundaryFinder::Grapheme;
   switch (type) {
-    case QAccessible::CharBoundary:
-      break;
-    case QAccessible::WordBoundary:
-      kind = QTextBoundaryFinder::Word;
-      break;
-    case QAccessible::SentenceBoundary:
-      kind = QTextBoundaryFinder::Sentence;
-      break;
+    case QAccessible::CharBoundary: break;
+    case QAccessible::WordBoundary: kind = QTextBoundaryFinder::Word; break;
+    case QAccessible::SentenceBoundary: kind = QTextBoundaryFinder::Sentence; break;
     case QAccessible::LineBoundary:
     case QAccessible::ParagraphBoundary:
       // A line ends after its line feed.
@@ -45,9 +39,7 @@ std::vector<qsizetype> Boundaries(QStringView text, qsizetype from, qsizetype to
       }
       at.push_back(to);
       return at;
-    case QAccessible::NoBoundary:
-      at.push_back(to);
-      return at;
+    case QAccessible::NoBoundary: at.push_back(to); return at;
   }
   // AT-SPI's words and sentences run from the start of one to the start of
   // the next (WORD_START, SENTENCE_START; the toolkit asks for both kinds of
@@ -254,9 +246,7 @@ class FieldAccessible : public QAccessibleWidget,
   }
 
   void deleteText(int start, int end) override { Edit()->ReplaceRange(Unit(start), Unit(end), QString()); }
-  void insertText(int offset, const QString& text) override {
-    Edit()->ReplaceRange(Unit(offset), Unit(offset), text);
-  }
+  void insertText(int offset, const QString& text) override { Edit()->ReplaceRange(Unit(offset), Unit(offset), text); }
   void replaceText(int start, int end, const QString& text) override {
     Edit()->ReplaceRange(Unit(start), Unit(end), text);
   }
@@ -308,7 +298,7 @@ void InCharacters(QAccessibleEvent* event) {
   } else {
     auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
     QAccessibleTextUpdateEvent told(e->object(), field->Character(e->changePosition()), e->textRemoved(),
-                                   e->textInserted());
+                                    e->textInserted());
     told.setCursorPosition(caret);
     deliver(&told);
   }

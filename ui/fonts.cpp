@@ -29,12 +29,8 @@ QFont InterfaceFont(Face face, int pixelSize) {
       // of a field sits. It has no Latin letters; those come from the next.
       font.setFamilies({kInterfaceCjkFamily, QStringLiteral("Liberation Sans")});
       break;
-    case Face::SansSerif:
-      font.setFamilies({QStringLiteral("Liberation Sans")});
-      break;
-    case Face::Serif:
-      font.setFamilies({QStringLiteral("Liberation Serif")});
-      break;
+    case Face::SansSerif: font.setFamilies({QStringLiteral("Liberation Sans")}); break;
+    case Face::Serif: font.setFamilies({QStringLiteral("Liberation Serif")}); break;
   }
   font.setPixelSize(pixelSize);
   return font;

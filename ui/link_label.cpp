@@ -54,8 +54,7 @@ QImage LogoPicture::Picture(qreal ratio) const {
   if (ratio == cachedRatio_) return cached_;
   // Scaled smoothly where the ratio is not the one the picture was made for.
   QImage image = ImageOf(PictureForRatio(pictures_, ratio));
-  const QSize device(int(std::lround(natural_.width() * ratio)),
-                     int(std::lround(natural_.height() * ratio)));
+  const QSize device(int(std::lround(natural_.width() * ratio)), int(std::lround(natural_.height() * ratio)));
   if (image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   image.setDevicePixelRatio(ratio);
   cached_ = image;
@@ -155,11 +154,8 @@ bool LinkLabel::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      HideTooltip();
-      break;
-    default:
-      break;
+    case QEvent::MouseButtonDblClick: HideTooltip(); break;
+    default: break;
   }
   return ClickableLabel::eventFilter(watched, event);
 }

@@ -355,8 +355,8 @@ bool LongLineEdit::LongTextKey(QKeyEvent* event) {
     std::function<qsizetype()> to;
     bool select;
   } moves[] = {
-      {QKeySequence::MoveToNextChar,
-       [&] { return hasSelectedText() ? selectionEnd() : nextCharacter(caret, 1); }, false},
+      {QKeySequence::MoveToNextChar, [&] { return hasSelectedText() ? selectionEnd() : nextCharacter(caret, 1); },
+       false},
       {QKeySequence::MoveToPreviousChar,
        [&] { return hasSelectedText() ? selectionStart() : nextCharacter(caret, -1); }, false},
       {QKeySequence::SelectNextChar, [&] { return nextCharacter(caret, 1); }, true},
@@ -406,8 +406,8 @@ bool LongLineEdit::LongTextKey(QKeyEvent* event) {
     ReplaceRange(0, size, QString());
   } else {
     const QString typed = event->text();
-    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    const bool printable =
+        !typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (!printable) return false;
     ReplaceSelection(typed);
   }
@@ -424,8 +424,8 @@ void LongLineEdit::keyPressEvent(QKeyEvent* event) {
   } else if (!HoldsLongText() || !LongTextKey(event)) {
     // Enter, Escape and the keys of an ordinary text. Any other key that
     // would reach the line edit's own editing of a long text goes unused.
-    const bool forLineEdit = !HoldsLongText() || event->key() == Qt::Key_Return ||
-                             event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape;
+    const bool forLineEdit = !HoldsLongText() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                             event->key() == Qt::Key_Escape;
     if (forLineEdit) {
       QLineEdit::keyPressEvent(event);
     } else {
@@ -489,8 +489,7 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LongLineEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-      !isReadOnly()) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
     // The X11 selection is pasted where the caret is, as the line edit does.
     deselect();
     Paste(QClipboard::Selection);
@@ -566,7 +565,8 @@ QMenu* LongLineEdit::EditMenu() {
     add("Delete", QKeySequence::UnknownKey, "edit-delete", selected, [this] { ReplaceSelection(QString()); });
   }
   menu->addSeparator();
-  add("Select All", QKeySequence::SelectAll, "edit-select-all", !text().isEmpty(), [this] { Select(0, text().size()); });
+  add("Select All", QKeySequence::SelectAll, "edit-select-all", !text().isEmpty(),
+      [this] { Select(0, text().size()); });
   return menu;
 }
 

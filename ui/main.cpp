@@ -22,10 +22,8 @@ bool gStarting = true;
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (gStarting && type == QtFatalMsg) {
     const char* display = std::getenv("DISPLAY");
-    const std::string where =
-        display && *display ? std::string("DISPLAY=") + display : "DISPLAY is not set";
-    std::fprintf(stderr, "velmora: cannot open the window: no display could be reached (%s)\n",
-                 where.c_str());
+    const std::string where = display && *display ? std::string("DISPLAY=") + display : "DISPLAY is not set";
+    std::fprintf(stderr, "velmora: cannot open the window: no display could be reached (%s)\n", where.c_str());
     _exit(1);
   }
   if (gStarting && context.category && QByteArray(context.category).startsWith("qt.qpa")) return;

@@ -88,8 +88,8 @@ QString BreakableAnywhere(const QString& text, const QFontMetrics& metrics, int 
 class MessageBox : public QDialog {
  public:
   MessageBox(QWidget* owner, const QString& text, QStyle::StandardPixmap icon)
-      : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
         message_(text) {
     setWindowTitle(kTitle);
     const QRect screen = ScreenOf(owner);
@@ -219,8 +219,7 @@ void KeepCentred(QWidget* window, const QRect& screen) {
         case QEvent::Resize:
           if (Margins() != used_) Centre();
           break;
-        default:
-          break;
+        default: break;
       }
       return false;
     }

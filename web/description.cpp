@@ -50,7 +50,9 @@ std::string Array(const std::vector<std::string>& items) {
 std::string Number(int n) { return std::to_string(n); }
 
 std::string FontOf(const form::Font& font) {
-  const char* face = font.face == form::Face::Serif ? "serif" : font.face == form::Face::SansSerif ? "sans" : "sans-cjk";
+  const char* face = font.face == form::Face::Serif       ? "serif"
+                     : font.face == form::Face::SansSerif ? "sans"
+                                                          : "sans-cjk";
   return Object({{"face", Quoted(face)}, {"pixels", Number(font.pixels)}});
 }
 

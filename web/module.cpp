@@ -112,8 +112,7 @@ VELMORA_EXPORT("velmora_convert") const char* Convert() {
 // What a box shows of the input's `units` UTF-16 units (a page's texts are
 // UTF-16, as the rule counts them); the answer is UTF-16 too.
 VELMORA_EXPORT("velmora_shown_message") const char* ShownMessage(std::size_t units) {
-  const std::u16string shown =
-      form::ShownMessage({reinterpret_cast<const char16_t*>(input.data()), units});
+  const std::u16string shown = form::ShownMessage({reinterpret_cast<const char16_t*>(input.data()), units});
   answer.assign(reinterpret_cast<const char*>(shown.data()), shown.size() * sizeof(char16_t));
   return answer.data();
 }
@@ -138,8 +137,8 @@ VELMORA_EXPORT("velmora_logo_for") int LogoFor(int count, double ratio) {
 
 // `wanted` as it reads on `background` (both 0xRRGGBB) with at least `minimum`
 // contrast: lighter on a dark background, darker on a light one.
-VELMORA_EXPORT("velmora_readable_on") std::uint32_t ReadableOn(std::uint32_t wanted, std::uint32_t background,
-                                                                double minimum) {
+VELMORA_EXPORT("velmora_readable_on")
+std::uint32_t ReadableOn(std::uint32_t wanted, std::uint32_t background, double minimum) {
   const form::Rgb ink = form::ReadableOn(RgbOf(wanted), RgbOf(background), minimum);
   return std::uint32_t(ink.red) << 16 | std::uint32_t(ink.green) << 8 | ink.blue;
 }

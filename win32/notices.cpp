@@ -74,7 +74,8 @@ void AnnotateForScreenReaders(HWND control, const std::wstring& name, const std:
   static IAccPropServices* const services = []() -> IAccPropServices* {
     HMODULE com = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!com) return nullptr;
-    auto initialize = reinterpret_cast<InitializeFunction>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx")));
+    auto initialize =
+        reinterpret_cast<InitializeFunction>(reinterpret_cast<void*>(GetProcAddress(com, "CoInitializeEx")));
     auto create = reinterpret_cast<CreateFunction>(reinterpret_cast<void*>(GetProcAddress(com, "CoCreateInstance")));
     if (!initialize || !create) return nullptr;
     // The window's thread is a single-threaded apartment; one set up

@@ -89,19 +89,14 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
       state->dpi = GetDpiForWindow(button);
       if (l) InvalidateRect(button, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return LRESULT(state->font);
+    case WM_GETFONT: return LRESULT(state->font);
     case kFollowContrast:
       state->highContrast = w != 0;
       InvalidateRect(button, nullptr, TRUE);
       return 0;
-    case WM_PAINT:
-      PaintSpeedButton(button, *state);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_MOUSEACTIVATE:
-      return MA_NOACTIVATE;
+    case WM_PAINT: PaintSpeedButton(button, *state); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_MOUSEMOVE: {
       if (!state->hover) {
         state->hover = true;
@@ -141,11 +136,8 @@ LRESULT CALLBACK SpeedButtonProcedure(HWND button, UINT message, WPARAM w, LPARA
       state->captured = state->pressed = false;
       InvalidateRect(button, nullptr, TRUE);
       return 0;
-    case BM_CLICK:
-      click();
-      return 0;
-    default:
-      break;
+    case BM_CLICK: click(); return 0;
+    default: break;
   }
   return DefSubclassProc(button, message, w, l);
 }

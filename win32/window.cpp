@@ -50,7 +50,9 @@ class EditFields : public ConversionView {
  public:
   EditFields(const ConverterWindow& window, const Notices& notices) : window_(window), notices_(notices) {}
   std::string FieldText(FieldId field) override { return Utf8(TextOf(Edit(field))); }
-  void SetFieldText(FieldId field, const std::string& text) override { SetWindowTextW(Edit(field), Wide(text).c_str()); }
+  void SetFieldText(FieldId field, const std::string& text) override {
+    SetWindowTextW(Edit(field), Wide(text).c_str());
+  }
   void ShowMessage(const std::string& text) override { notices_.message(window_.Handle(), Wide(text)); }
 
  private:
@@ -89,8 +91,8 @@ ConverterWindow::ConverterWindow(HINSTANCE instance, Notices notices)
     return RegisterClassExW(&window) != 0;
   }();
   (void)registered;
-  window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0,
-                            nullptr, nullptr, instance, this);
+  window_ = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(form::kTitle).c_str(), kWindowStyle, 0, 0, 0, 0, nullptr,
+                            nullptr, instance, this);
   dpi_ = GetDpiForWindow(window_);
   highContrast_ = SystemHighContrast();
   MakeControls();
@@ -202,7 +204,7 @@ void ConverterWindow::MakeControls() {
 void ConverterWindow::MakeTooltip() {
   // After the pointer has rested on the link, for a while at most.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
-                          0, window_, nullptr, instance_, nullptr);
+                             0, window_, nullptr, instance_, nullptr);
   std::wstring tooltip = Wide(form::LinkTooltip());
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -220,8 +222,7 @@ HFONT ConverterWindow::FontFor(const form::Font& font, bool underline) {
   HFONT& made = fonts_[key];
   if (!made) {
     made = CreateFontW(-Scaled(font.pixels, dpi_), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                       Family(font.face));
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, Family(font.face));
   }
   return made;
 }
@@ -280,8 +281,9 @@ void ConverterWindow::labloginClick() {
   using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
   static const auto shellExecute = [] {
     HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return shell ? reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
-                 : nullptr;
+    return shell
+               ? reinterpret_cast<ShellExecuteFunction>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
+               : nullptr;
   }();
   if (shellExecute) shellExecute(window_, nullptr, Wide(form::SiteAddress()).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -350,14 +352,11 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       }
       if (w == SPI_SETHIGHCONTRAST) FollowContrast(SystemHighContrast());
       break;
-    case WM_SYSCOLORCHANGE:
-      FollowContrast(SystemHighContrast());
-      break;
+    case WM_SYSCOLORCHANGE: FollowContrast(SystemHighContrast()); break;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(l);
       Layout(HIWORD(w));
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_TIMER:
@@ -365,14 +364,9 @@ LRESULT ConverterWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       KillTimer(window_, kMakeTooltipTimer);
       if (!tooltip_) MakeTooltip();
       return 0;
-    case WM_CLOSE:
-      DestroyWindow(window_);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
+    case WM_CLOSE: DestroyWindow(window_); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: break;
   }
   return DefWindowProcW(window_, message, w, l);
 }

@@ -29,8 +29,7 @@ size_t CharacterCount(std::string_view text) {
 
 void RequireCleanUnit() {
   Require(fpu::Mode() == fpu::kArithmeticMode, "mode restored");
-  Require((fpu::FaultFlags() & (fpu::kInvalid | fpu::kZeroDivide | fpu::kOverflow)) == 0,
-          "no pending fault");
+  Require((fpu::FaultFlags() & (fpu::kInvalid | fpu::kZeroDivide | fpu::kOverflow)) == 0, "no pending fault");
 }
 
 void CheckText(const Extended& x, const DecimalSeparator& separator) {

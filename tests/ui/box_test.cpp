@@ -18,7 +18,8 @@ class BoxTest : public WindowFixture {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shortened");
     const QString longText(100000, QChar('7'));
-    QTest::newRow("user message") << "-1" << "Dbw 不能为负数" << false;
+    QTest::newRow("user message") << "-1"
+                                  << "Dbw 不能为负数" << false;
     QTest::newRow("error, 100,000 characters")
         << "1" + longText << "'1" + longText + "' is not a valid floating point value." << true;
     QTest::newRow("error, 300 words") << QString("ab ").repeated(300)

@@ -63,9 +63,7 @@ QString Run(const QString& program, const QStringList& arguments) {
   return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-bool HasWindowManager() {
-  return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-}
+bool HasWindowManager() { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }
 
 // A top-level window as the X server has it, in device pixels: the client
 // window's place on the root and the frame extents the window manager
@@ -84,13 +82,13 @@ XPlace XPlaceOf(const QWidget* window) {
     return re.match(info).captured(1).toInt();
   };
   XPlace place;
-  place.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                       number("Height"));
+  place.client =
+      QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
   const QRegularExpression extents("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)");
   const auto m = extents.match(Run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}));
   if (m.hasMatch()) {
-    place.extents = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
-                             m.captured(4).toInt());
+    place.extents =
+        QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
   }
   return place;
 }
@@ -264,10 +262,9 @@ class DesktopTest : public QObject {
         }
         if (!found) ++missing;
       }
-      QVERIFY2(missing == 0, qPrintable(QString("%1 line: %2 of %3 device pixels missing")
-                                            .arg(side.side)
-                                            .arg(missing)
-                                            .arg(to - from + 1)));
+      QVERIFY2(missing == 0,
+               qPrintable(
+                   QString("%1 line: %2 of %3 device pixels missing").arg(side.side).arg(missing).arg(to - from + 1)));
     }
   }
 
@@ -370,8 +367,7 @@ class DesktopTest : public QObject {
     const QRect frame = place.frame();
     const QRect screen = DeviceRect(QGuiApplication::primaryScreen()->geometry(), ratio);
     QVERIFY2(!place.extents.isNull(), "the window has no frame");
-    QVERIFY2((frame.center() - screen.center()).manhattanLength() <= 2 * 2,
-             qPrintable(QDebug::toString(frame)));
+    QVERIFY2((frame.center() - screen.center()).manhattanLength() <= 2 * 2, qPrintable(QDebug::toString(frame)));
   }
 
   void boxesAreCentredWholeAndOnScreen_data() {

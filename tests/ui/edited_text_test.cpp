@@ -42,34 +42,38 @@ class EditedTextTest : public QObject {
     QTest::addColumn<bool>("canUndo");
     QTest::addColumn<bool>("canRedo");
     using S = EditedText::Selection;
-    QTest::newRow("insert") << "37" << QStringList{"replace 1 1 5"} << "357" << 1 << "" << "5" << S{2, 2} << true << false;
-    QTest::newRow("replace a part") << "12345" << QStringList{"replace 1 4 x"} << "1x5" << 1 << "234" << "x" << S{2, 2}
-                                    << true << false;
-    QTest::newRow("replace the whole text") << "12" << QStringList{"replace 0 2 789"} << "789" << 0 << "12" << "789"
-                                            << S{3, 3} << true << false;
-    QTest::newRow("range past the end is clamped") << "12" << QStringList{"replace 1 9 x"} << "1x" << 1 << "2" << "x"
-                                                   << S{2, 2} << true << false;
+    QTest::newRow("insert") << "37" << QStringList{"replace 1 1 5"} << "357" << 1 << ""
+                            << "5" << S{2, 2} << true << false;
+    QTest::newRow("replace a part") << "12345" << QStringList{"replace 1 4 x"} << "1x5" << 1 << "234"
+                                    << "x" << S{2, 2} << true << false;
+    QTest::newRow("replace the whole text") << "12" << QStringList{"replace 0 2 789"} << "789" << 0 << "12"
+                                            << "789" << S{3, 3} << true << false;
+    QTest::newRow("range past the end is clamped") << "12" << QStringList{"replace 1 9 x"} << "1x" << 1 << "2"
+                                                   << "x" << S{2, 2} << true << false;
     QTest::newRow("undo brings back the text and the selection before")
-        << "12345" << QStringList{"replace 1 4 x", "undo"} << "12345" << 1 << "x" << "234" << kBefore << false << true;
-    QTest::newRow("redo") << "12345" << QStringList{"replace 1 4 x", "undo", "redo"} << "1x5" << 1 << "234" << "x"
-                          << S{2, 2} << true << false;
+        << "12345" << QStringList{"replace 1 4 x", "undo"} << "12345" << 1 << "x"
+        << "234" << kBefore << false << true;
+    QTest::newRow("redo") << "12345" << QStringList{"replace 1 4 x", "undo", "redo"} << "1x5" << 1 << "234"
+                          << "x" << S{2, 2} << true << false;
     QTest::newRow("each edit is its own step")
-        << "" << QStringList{"replace 0 0 3", "replace 1 1 7", "undo"} << "3" << 1 << "7" << "" << kBefore << true << true;
+        << "" << QStringList{"replace 0 0 3", "replace 1 1 7", "undo"} << "3" << 1 << "7"
+        << "" << kBefore << true << true;
     QTest::newRow("an edit after an undo drops what was undone")
-        << "1" << QStringList{"replace 1 1 2", "undo", "replace 0 0 0"} << "01" << 0 << "" << "0" << S{1, 1} << true
-        << false;
-    QTest::newRow("recorded: a key typed in the middle")
-        << "3777" << QStringList{"record 37577"} << "37577" << 2 << "" << "5" << S{3, 3} << true << false;
+        << "1" << QStringList{"replace 1 1 2", "undo", "replace 0 0 0"} << "01" << 0 << ""
+        << "0" << S{1, 1} << true << false;
+    QTest::newRow("recorded: a key typed in the middle") << "3777" << QStringList{"record 37577"} << "37577" << 2 << ""
+                                                         << "5" << S{3, 3} << true << false;
     // Which of equal digits went cannot be told: the last, the shortest change.
     QTest::newRow("recorded: one of repeated digits deleted")
-        << "3777" << QStringList{"record 377"} << "377" << 3 << "7" << "" << S{3, 3} << true << false;
-    QTest::newRow("recorded: a selection replaced")
-        << "12345" << QStringList{"record 1995"} << "1995" << 1 << "234" << "99" << S{3, 3} << true << false;
-    QTest::newRow("recorded: all new") << "12" << QStringList{"record 34"} << "34" << 0 << "12" << "34" << S{2, 2}
-                                       << true << false;
+        << "3777" << QStringList{"record 377"} << "377" << 3 << "7"
+        << "" << S{3, 3} << true << false;
+    QTest::newRow("recorded: a selection replaced") << "12345" << QStringList{"record 1995"} << "1995" << 1 << "234"
+                                                    << "99" << S{3, 3} << true << false;
+    QTest::newRow("recorded: all new") << "12" << QStringList{"record 34"} << "34" << 0 << "12"
+                                       << "34" << S{2, 2} << true << false;
     QTest::newRow("recorded and undone with the edits around it")
-        << "1" << QStringList{"replace 1 1 2", "record 123", "undo", "undo"} << "1" << 1 << "2" << "" << kBefore << false
-        << true;
+        << "1" << QStringList{"replace 1 1 2", "record 123", "undo", "undo"} << "1" << 1 << "2"
+        << "" << kBefore << false << true;
   }
 
   void editsAreStepsOfOneHistory() {

@@ -55,8 +55,10 @@ class LongTextTest : public QObject {
     QTest::addColumn<int>("caret");
     QTest::addColumn<bool>("drawnByTheField");
     QTest::newRow("paste") << pasted << "37" << QStringList{"paste"} << "37" + pasted << int(n + 2) << true;
-    QTest::newRow("digit at the end") << pasted << "" << QStringList{"paste", "5"} << pasted + "5" << int(n + 1) << true;
-    QTest::newRow("backspace") << pasted << "" << QStringList{"paste", "Backspace"} << pasted.chopped(1) << int(n - 1) << true;
+    QTest::newRow("digit at the end") << pasted << "" << QStringList{"paste", "5"} << pasted + "5" << int(n + 1)
+                                      << true;
+    QTest::newRow("backspace") << pasted << "" << QStringList{"paste", "Backspace"} << pasted.chopped(1) << int(n - 1)
+                               << true;
     QTest::newRow("home, delete") << pasted << "" << QStringList{"paste", "Home", "Del"} << pasted.mid(1) << 0 << true;
     QTest::newRow("left twice, digit") << pasted << "" << QStringList{"paste", "Left", "Left", "5"}
                                        << pasted.left(n - 2) + "5" + pasted.right(2) << int(n - 1) << true;
@@ -64,20 +66,20 @@ class LongTextTest : public QObject {
                                       << pasted.left(n - 2) + "9" + pasted.right(2) << int(n - 1) << true;
     QTest::newRow("shift+home, delete: short again")
         << pasted << "" << QStringList{"paste", "Shift+Home", "Del"} << "" << 0 << false;
-    QTest::newRow("shift+left, digit replaces")
-        << pasted << "" << QStringList{"paste", "Shift+Left", "Shift+Left", "5"} << pasted.left(n - 2) + "5" << int(n - 1)
-        << true;
+    QTest::newRow("shift+left, digit replaces") << pasted << "" << QStringList{"paste", "Shift+Left", "Shift+Left", "5"}
+                                                << pasted.left(n - 2) + "5" << int(n - 1) << true;
     QTest::newRow("dropped") << pasted << "37" << QStringList{"drop"} << "37" + pasted << int(n + 2) << true;
     QTest::newRow("paste, undo") << pasted << "37" << QStringList{"paste", "menu:&Undo"} << "37" << 2 << false;
-    QTest::newRow("paste, undo, redo")
-        << pasted << "37" << QStringList{"paste", "menu:&Undo", "menu:&Redo"} << "37" + pasted << int(n + 2) << true;
+    QTest::newRow("paste, undo, redo") << pasted << "37" << QStringList{"paste", "menu:&Undo", "menu:&Redo"}
+                                       << "37" + pasted << int(n + 2) << true;
     QTest::newRow("typed after the paste, undone key by key")
         << pasted << "" << QStringList{"paste", "5", "6", "menu:&Undo", "menu:&Undo"} << pasted << int(n) << true;
-    QTest::newRow("delete all, undo") << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "menu:&Undo"} << pasted
-                                      << 0 << true;
+    QTest::newRow("delete all, undo") << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "menu:&Undo"}
+                                      << pasted << 0 << true;
     // The line edit's own steps on the short text come first, then the field's.
     QTest::newRow("delete all, type, undo twice")
-        << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "1", "menu:&Undo", "menu:&Undo"} << pasted << 0 << true;
+        << pasted << "" << QStringList{"paste", "Shift+Home", "Del", "1", "menu:&Undo", "menu:&Undo"} << pasted << 0
+        << true;
     QTest::newRow("double-click selects a word, a digit replaces it")
         << pasted << "" << QStringList{"paste", "dblclick:-4", "9"} << pasted.left(n - 5) + "9" + pasted.right(3)
         << int(n - 4) << true;
@@ -94,8 +96,8 @@ class LongTextTest : public QObject {
     // per change, whoever made it.
     QTest::newRow("short: typed keys undone one at a time")
         << pasted << "" << QStringList{"3", "7", "Ctrl+Z"} << "3" << 1 << false;
-    QTest::newRow("short: undone and redone") << pasted << "" << QStringList{"3", "7", "menu:&Undo", "Ctrl+Shift+Z"}
-                                              << "37" << 2 << false;
+    QTest::newRow("short: undone and redone")
+        << pasted << "" << QStringList{"3", "7", "menu:&Undo", "Ctrl+Shift+Z"} << "37" << 2 << false;
     QTest::newRow("short: a replaced selection comes back selected")
         << pasted << "37" << QStringList{"Shift+Home", "5", "menu:&Undo", "9"} << "9" << 1 << false;
     const QString limit(LongLineEdit::kLongTextCharacters, QChar('7'));
@@ -188,7 +190,8 @@ class LongTextTest : public QObject {
       } else {
         // The text stays long: at most what it has beyond the limit goes.
         const qsizetype from = random.bounded(int(text.size() + 1));
-        const qsizetype removed = random.bounded(int(std::min<qsizetype>(text.size() - from, text.size() - limit - 1) + 1));
+        const qsizetype removed =
+            random.bounded(int(std::min<qsizetype>(text.size() - from, text.size() - limit - 1) + 1));
         const QString with = QString::number(random.generate()).left(random.bounded(6));
         undone << text;
         redone.clear();

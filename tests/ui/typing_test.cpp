@@ -50,34 +50,62 @@ class TypingTest : public WindowFixture {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("after");
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    QTest::newRow("digit") << "1" << int(Qt::Key_7) << none << "7" << 0 << "." << "17";
-    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-" << 0 << "." << "1-";
-    QTest::newRow("dot") << "1" << int(Qt::Key_Period) << none << "." << 0 << "." << "1.";
-    QTest::newRow("keypad digit") << "" << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << 0 << "." << "5";
-    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a" << 0 << "." << "1";
-    QTest::newRow("e") << "1" << int(Qt::Key_E) << none << "e" << 0 << "." << "1";
-    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " " << 0 << "." << "1";
-    QTest::newRow("plus") << "1" << int(Qt::Key_Plus) << shift << "+" << 0 << "." << "1";
-    QTest::newRow("comma") << "1" << int(Qt::Key_Comma) << none << "," << 0 << "." << "1";
-    QTest::newRow("fullwidth digit") << "1" << int(Qt::Key_unknown) << none << "５" << 0 << "." << "1";
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "\b" << 0 << "." << "1";
-    QTest::newRow("ctrl+backspace") << "12" << int(Qt::Key_Backspace) << ctrl << "\b" << 0 << "." << "12";
-    QTest::newRow("ctrl+v (Qt Test)") << "1" << int(Qt::Key_V) << ctrl << "v" << 0 << "." << "1";
-    QTest::newRow("ctrl+v (X11)") << "1" << int(Qt::Key_V) << ctrl << "\x16" << 0 << "." << "1";
-    QTest::newRow("ctrl+a then digit") << "12" << int(Qt::Key_A) << ctrl << "a" << 0 << "." << "12";
-    QTest::newRow("ctrl+z") << "12" << int(Qt::Key_Z) << ctrl << "z" << 0 << "." << "12";
-    QTest::newRow("shift+insert pastes") << "1" << int(Qt::Key_Insert) << shift << "" << 0 << "." << "1a b";
-    QTest::newRow("delete, empty text") << "12" << int(Qt::Key_Delete) << none << "" << 1 << "." << "1";
-    QTest::newRow("delete, X11 text") << "12" << int(Qt::Key_Delete) << none << "\x7f" << 1 << "." << "1";
-    QTest::newRow("enter") << "1" << int(Qt::Key_Return) << none << "\r" << 0 << "." << "1";
-    QTest::newRow("escape") << "1" << int(Qt::Key_Escape) << none << "\x1b" << 0 << "." << "1";
+    QTest::newRow("digit") << "1" << int(Qt::Key_7) << none << "7" << 0 << "."
+                           << "17";
+    QTest::newRow("minus") << "1" << int(Qt::Key_Minus) << none << "-" << 0 << "."
+                           << "1-";
+    QTest::newRow("dot") << "1" << int(Qt::Key_Period) << none << "." << 0 << "."
+                         << "1.";
+    QTest::newRow("keypad digit") << "" << int(Qt::Key_5) << int(Qt::KeypadModifier) << "5" << 0 << "."
+                                  << "5";
+    QTest::newRow("letter") << "1" << int(Qt::Key_A) << none << "a" << 0 << "."
+                            << "1";
+    QTest::newRow("e") << "1" << int(Qt::Key_E) << none << "e" << 0 << "."
+                       << "1";
+    QTest::newRow("space") << "1" << int(Qt::Key_Space) << none << " " << 0 << "."
+                           << "1";
+    QTest::newRow("plus") << "1" << int(Qt::Key_Plus) << shift << "+" << 0 << "."
+                          << "1";
+    QTest::newRow("comma") << "1" << int(Qt::Key_Comma) << none << "," << 0 << "."
+                           << "1";
+    QTest::newRow("fullwidth digit") << "1" << int(Qt::Key_unknown) << none << "５" << 0 << "."
+                                     << "1";
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << none << "\b" << 0 << "."
+                               << "1";
+    QTest::newRow("ctrl+backspace") << "12" << int(Qt::Key_Backspace) << ctrl << "\b" << 0 << "."
+                                    << "12";
+    QTest::newRow("ctrl+v (Qt Test)") << "1" << int(Qt::Key_V) << ctrl << "v" << 0 << "."
+                                      << "1";
+    QTest::newRow("ctrl+v (X11)") << "1" << int(Qt::Key_V) << ctrl << "\x16" << 0 << "."
+                                  << "1";
+    QTest::newRow("ctrl+a then digit") << "12" << int(Qt::Key_A) << ctrl << "a" << 0 << "."
+                                       << "12";
+    QTest::newRow("ctrl+z") << "12" << int(Qt::Key_Z) << ctrl << "z" << 0 << "."
+                            << "12";
+    QTest::newRow("shift+insert pastes") << "1" << int(Qt::Key_Insert) << shift << "" << 0 << "."
+                                         << "1a b";
+    QTest::newRow("delete, empty text") << "12" << int(Qt::Key_Delete) << none << "" << 1 << "."
+                                        << "1";
+    QTest::newRow("delete, X11 text") << "12" << int(Qt::Key_Delete) << none << "\x7f" << 1 << "."
+                                      << "1";
+    QTest::newRow("enter") << "1" << int(Qt::Key_Return) << none << "\r" << 0 << "."
+                           << "1";
+    QTest::newRow("escape") << "1" << int(Qt::Key_Escape) << none << "\x1b" << 0 << "."
+                            << "1";
     // Under a decimal comma the comma passes too, and the dot still does.
-    QTest::newRow("comma, comma locale") << "37" << int(Qt::Key_Comma) << none << "," << 0 << "," << "37,";
-    QTest::newRow("dot, comma locale") << "37" << int(Qt::Key_Period) << none << "." << 0 << "," << "37.";
-    QTest::newRow("letter, comma locale") << "37" << int(Qt::Key_A) << none << "a" << 0 << "," << "37";
-    QTest::newRow("comma, Arabic separator") << "3" << int(Qt::Key_unknown) << none << "٫" << 0 << "٫" << "3٫";
-    QTest::newRow("ctrl+return types nothing") << "37" << int(Qt::Key_Return) << ctrl << "\n" << 0 << "." << "37";
-    QTest::newRow("two characters") << "" << int(Qt::Key_unknown) << none << "1x2" << 0 << "." << "12";
+    QTest::newRow("comma, comma locale") << "37" << int(Qt::Key_Comma) << none << "," << 0 << ","
+                                         << "37,";
+    QTest::newRow("dot, comma locale") << "37" << int(Qt::Key_Period) << none << "." << 0 << ","
+                                       << "37.";
+    QTest::newRow("letter, comma locale") << "37" << int(Qt::Key_A) << none << "a" << 0 << ","
+                                          << "37";
+    QTest::newRow("comma, Arabic separator") << "3" << int(Qt::Key_unknown) << none << "٫" << 0 << "٫"
+                                             << "3٫";
+    QTest::newRow("ctrl+return types nothing") << "37" << int(Qt::Key_Return) << ctrl << "\n"
+                                               << 0 << "."
+                                               << "37";
+    QTest::newRow("two characters") << "" << int(Qt::Key_unknown) << none << "1x2" << 0 << "."
+                                    << "12";
   }
 
   void keyFilter() {
@@ -132,13 +160,26 @@ class TypingTest : public WindowFixture {
     QTest::addColumn<QString>("watts");
     QTest::addColumn<QString>("wattOut");
     QTest::addColumn<QString>("dbmOut");
-    QTest::newRow("de_DE, both rows") << "de_DE.UTF-8" << "37,3" << "0,5" << "5,37031796370252"
+    QTest::newRow("de_DE, both rows") << "de_DE.UTF-8"
+                                      << "37,3"
+                                      << "0,5"
+                                      << "5,37031796370252"
                                       << "26,9897000433602";
-    QTest::newRow("de_DE, small result") << "de_DE.UTF-8" << "-0,5" << "0,001" << "0,000891250938133746"
+    QTest::newRow("de_DE, small result") << "de_DE.UTF-8"
+                                         << "-0,5"
+                                         << "0,001"
+                                         << "0,000891250938133746"
                                          << "-2,35431510388986E-19";
-    QTest::newRow("de_DE, whole numbers") << "de_DE.UTF-8" << "37" << "5" << "5,01187233627272"
+    QTest::newRow("de_DE, whole numbers") << "de_DE.UTF-8"
+                                          << "37"
+                                          << "5"
+                                          << "5,01187233627272"
                                           << "36,9897000433602";
-    QTest::newRow("en_US, dot") << "en_US.UTF-8" << "37.3" << "0.5" << "5.37031796370252" << "26.9897000433602";
+    QTest::newRow("en_US, dot") << "en_US.UTF-8"
+                                << "37.3"
+                                << "0.5"
+                                << "5.37031796370252"
+                                << "26.9897000433602";
   }
 
   void decimalCommaIsTypedAndShown() {

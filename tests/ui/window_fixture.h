@@ -37,7 +37,6 @@ using namespace velmora::ui;
 
 namespace {
 
-
 // What a modal box showed before the watcher closed it.
 struct BoxSeen {
   QString title, text;  // text: the whole message, as a screen reader has it
@@ -83,8 +82,7 @@ class BoxWatcher : public QObject {
       if (b->isDefault()) s.okIsDefault = true;
     }
     if (auto* label = box->findChild<QLabel*>("message")) {
-      s.text = label->accessibleDescription().isEmpty() ? label->accessibleName()
-                                                        : label->accessibleDescription();
+      s.text = label->accessibleDescription().isEmpty() ? label->accessibleName() : label->accessibleDescription();
       s.shown = label->text().remove(QChar(0x200B));
       s.labelWidth = label->width();
       s.messageWhole = label->height() >= label->heightForWidth(label->width());
@@ -127,9 +125,7 @@ class WindowFixture : public QObject {
  protected:
   Tfrm_Velmora* form = nullptr;
   QTemporaryDir locales;
-  QList<QLineEdit*> edits() const {
-    return {form->Edt_M_MtoW, form->Edt_W_MtoW, form->Edt_W_WtoM, form->Edt_M_WtoM};
-  }
+  QList<QLineEdit*> edits() const { return {form->Edt_M_MtoW, form->Edt_W_MtoW, form->Edt_W_WtoM, form->Edt_M_WtoM}; }
   void setFields(const QString& dbm, const QString& watts) {
     form->SpeedButton4Click(form->SpeedButton4);
     form->Edt_M_MtoW->setText(dbm);

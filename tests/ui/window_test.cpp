@@ -16,14 +16,12 @@ struct Control {
 
 // Positions and sizes of every control, in creation order.
 const Control kControls[] = {
-    {"SpeedButton1", 248, 63, 25, 19}, {"SpeedButton2", 248, 103, 25, 19},
-    {"Label1", 32, 64, 32, 16},        {"Label2", 32, 104, 30, 16},
-    {"Label3", 288, 104, 32, 16},      {"Label4", 288, 64, 30, 16},
-    {"SpeedButton3", 128, 144, 113, 25}, {"SpeedButton4", 264, 144, 113, 25},
-    {"lablogin", 368, 195, 103, 19},   {"Image1", 8, 8, 131, 45},
-    {"Label5", 80, 199, 280, 13},      {"Label6", 144, 31, 337, 13},
-    {"Edt_M_MtoW", 67, 63, 153, 19},   {"Edt_W_MtoW", 323, 63, 145, 19},
-    {"Edt_W_WtoM", 67, 103, 153, 19},  {"Edt_M_WtoM", 323, 103, 145, 19},
+    {"SpeedButton1", 248, 63, 25, 19},   {"SpeedButton2", 248, 103, 25, 19},  {"Label1", 32, 64, 32, 16},
+    {"Label2", 32, 104, 30, 16},         {"Label3", 288, 104, 32, 16},        {"Label4", 288, 64, 30, 16},
+    {"SpeedButton3", 128, 144, 113, 25}, {"SpeedButton4", 264, 144, 113, 25}, {"lablogin", 368, 195, 103, 19},
+    {"Image1", 8, 8, 131, 45},           {"Label5", 80, 199, 280, 13},        {"Label6", 144, 31, 337, 13},
+    {"Edt_M_MtoW", 67, 63, 153, 19},     {"Edt_W_MtoW", 323, 63, 145, 19},    {"Edt_W_WtoM", 67, 103, 153, 19},
+    {"Edt_M_WtoM", 323, 103, 145, 19},
 };
 
 }  // namespace
@@ -110,8 +108,7 @@ class WindowTest : public WindowFixture {
       QCOMPARE(l->font().pixelSize(), 13);
       QCOMPARE(QFontInfo(l->font()).family(), QString("Liberation Sans"));
       // Nothing is cut off: the text fits its label.
-      QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(),
-               qPrintable(l->objectName()));
+      QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(), qPrintable(l->objectName()));
     }
     for (QLineEdit* e : edits()) {
       QCOMPARE(e->font().pixelSize(), 11);
@@ -159,17 +156,39 @@ class WindowTest : public WindowFixture {
     const int edit = QAccessible::EditableText, button = QAccessible::Button;
     const QString converts = "换算两行的输入数值（Ctrl+Return）";
     const QString opens = "在浏览器中打开 " + Tfrm_Velmora::SiteAddress();
-    QTest::newRow("dBm input") << "Edt_M_MtoW" << "Dbm 输入" << "要换算为瓦特的 Dbm 数值" << "Label1" << edit;
-    QTest::newRow("watt result") << "Edt_W_MtoW" << "Dbw 结果" << "由 Dbm 换算得到的功率，单位为瓦特" << "Label4" << edit;
-    QTest::newRow("watt input") << "Edt_W_WtoM" << "Dbw 输入" << "要换算为 Dbm 的功率，单位为瓦特" << "Label2" << edit;
-    QTest::newRow("dBm result") << "Edt_M_WtoM" << "Dbm 结果" << "由瓦特换算得到的 Dbm 数值" << "Label3" << edit;
-    QTest::newRow("upper arrow") << "SpeedButton1" << "转换（上行箭头）" << converts << "" << button;
-    QTest::newRow("lower arrow") << "SpeedButton2" << "转换（下行箭头）" << converts << "" << button;
-    QTest::newRow("convert") << "SpeedButton3" << "转换" << converts << "" << button;
-    QTest::newRow("clear") << "SpeedButton4" << "清除" << "清空全部四个数值框" << "" << button;
+    QTest::newRow("dBm input") << "Edt_M_MtoW"
+                               << "Dbm 输入"
+                               << "要换算为瓦特的 Dbm 数值"
+                               << "Label1" << edit;
+    QTest::newRow("watt result") << "Edt_W_MtoW"
+                                 << "Dbw 结果"
+                                 << "由 Dbm 换算得到的功率，单位为瓦特"
+                                 << "Label4" << edit;
+    QTest::newRow("watt input") << "Edt_W_WtoM"
+                                << "Dbw 输入"
+                                << "要换算为 Dbm 的功率，单位为瓦特"
+                                << "Label2" << edit;
+    QTest::newRow("dBm result") << "Edt_M_WtoM"
+                                << "Dbm 结果"
+                                << "由瓦特换算得到的 Dbm 数值"
+                                << "Label3" << edit;
+    QTest::newRow("upper arrow") << "SpeedButton1"
+                                 << "转换（上行箭头）" << converts << "" << button;
+    QTest::newRow("lower arrow") << "SpeedButton2"
+                                 << "转换（下行箭头）" << converts << "" << button;
+    QTest::newRow("convert") << "SpeedButton3"
+                             << "转换" << converts << "" << button;
+    QTest::newRow("clear") << "SpeedButton4"
+                           << "清除"
+                           << "清空全部四个数值框"
+                           << "" << button;
     QTest::newRow("link") << "lablogin" << Tfrm_Velmora::SiteAddress() << opens << "" << int(QAccessible::Link);
-    QTest::newRow("logo") << "Image1" << "Velmora 标志" << opens << "" << int(QAccessible::Graphic);
-    QTest::newRow("window") << "frm_Velmora" << "Velmora" << "" << "" << int(QAccessible::Window);
+    QTest::newRow("logo") << "Image1"
+                          << "Velmora 标志" << opens << "" << int(QAccessible::Graphic);
+    QTest::newRow("window") << "frm_Velmora"
+                            << "Velmora"
+                            << ""
+                            << "" << int(QAccessible::Window);
   }
 
   void screenReadersHearChinese() {
@@ -212,22 +231,46 @@ class WindowTest : public WindowFixture {
     QTest::addColumn<QString>("errorBox");
     for (const char* b : {"SpeedButton1", "SpeedButton2", "SpeedButton3"}) {
       const QByteArray tag(b);
-      QTest::newRow(tag + ": both rows") << b << "37" << "5" << "5.01187233627272"
-                                         << "36.9897000433602" << "37" << QStringList{} << "";
-      QTest::newRow(tag + ": above maximum")
-          << b << "10000" << "1" << "" << "" << "9999" << QStringList{"Dbm最大允许输入的数值为9999"} << "";
-      QTest::newRow(tag + ": below minimum")
-          << b << "-10000" << "" << "" << "" << "-9999" << QStringList{"Dbm最小允许输入的数值为-9999"} << "";
-      QTest::newRow(tag + ": nothing to convert")
-          << b << "" << "" << "" << "" << "" << QStringList{"请输入需要转换的数值"} << "";
-      QTest::newRow(tag + ": negative watts")
-          << b << "37" << "-1" << "5.01187233627272" << "" << "37" << QStringList{"Dbw 不能为负数"} << "";
-      QTest::newRow(tag + ": zero watts") << b << "37" << "0" << "5.01187233627272" << "" << "37"
-                                          << QStringList{} << "Floating point division by zero.";
-      QTest::newRow(tag + ": not a number") << b << "-" << "1" << "" << "" << "-" << QStringList{}
-                                            << "'-' is not a valid floating point value.";
-      QTest::newRow(tag + ": overflow") << b << "" << "1e4930" << "" << "" << "" << QStringList{}
-                                        << "Floating point overflow.";
+      QTest::newRow(tag + ": both rows") << b << "37"
+                                         << "5"
+                                         << "5.01187233627272"
+                                         << "36.9897000433602"
+                                         << "37" << QStringList{} << "";
+      QTest::newRow(tag + ": above maximum") << b << "10000"
+                                             << "1"
+                                             << ""
+                                             << ""
+                                             << "9999" << QStringList{"Dbm最大允许输入的数值为9999"} << "";
+      QTest::newRow(tag + ": below minimum") << b << "-10000"
+                                             << ""
+                                             << ""
+                                             << ""
+                                             << "-9999" << QStringList{"Dbm最小允许输入的数值为-9999"} << "";
+      QTest::newRow(tag + ": nothing to convert") << b << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "" << QStringList{"请输入需要转换的数值"} << "";
+      QTest::newRow(tag + ": negative watts") << b << "37"
+                                              << "-1"
+                                              << "5.01187233627272"
+                                              << ""
+                                              << "37" << QStringList{"Dbw 不能为负数"} << "";
+      QTest::newRow(tag + ": zero watts") << b << "37"
+                                          << "0"
+                                          << "5.01187233627272"
+                                          << ""
+                                          << "37" << QStringList{} << "Floating point division by zero.";
+      QTest::newRow(tag + ": not a number") << b << "-"
+                                            << "1"
+                                            << ""
+                                            << ""
+                                            << "-" << QStringList{} << "'-' is not a valid floating point value.";
+      QTest::newRow(tag + ": overflow") << b << ""
+                                        << "1e4930"
+                                        << ""
+                                        << ""
+                                        << "" << QStringList{} << "Floating point overflow.";
     }
   }
 
@@ -307,14 +350,28 @@ class WindowTest : public WindowFixture {
     QTest::addColumn<QString>("dbm");
     QTest::addColumn<QString>("watts");
     QTest::addColumn<QString>("announced");
-    QTest::newRow("both rows") << "37" << "5" << "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602";
-    QTest::newRow("dBm only") << "30" << "" << "Dbw 结果 1";
-    QTest::newRow("watts only") << "" << "1" << "Dbm 结果 30";
+    QTest::newRow("both rows") << "37"
+                               << "5"
+                               << "Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602";
+    QTest::newRow("dBm only") << "30"
+                              << ""
+                              << "Dbw 结果 1";
+    QTest::newRow("watts only") << ""
+                                << "1"
+                                << "Dbm 结果 30";
     // The clamped input is news too; the message itself is the box's.
-    QTest::newRow("above maximum") << "10000" << "" << "Dbm 输入 9999";
-    QTest::newRow("a result, then the error box") << "37" << "0" << "Dbw 结果 5.01187233627272";
-    QTest::newRow("nothing to convert: the box alone") << "" << "" << "";
-    QTest::newRow("not a number: the box alone") << "-" << "" << "";
+    QTest::newRow("above maximum") << "10000"
+                                   << ""
+                                   << "Dbm 输入 9999";
+    QTest::newRow("a result, then the error box") << "37"
+                                                  << "0"
+                                                  << "Dbw 结果 5.01187233627272";
+    QTest::newRow("nothing to convert: the box alone") << ""
+                                                       << ""
+                                                       << "";
+    QTest::newRow("not a number: the box alone") << "-"
+                                                 << ""
+                                                 << "";
   }
 
   // After a conversion screen readers are shown a notification naming each

@@ -244,15 +244,16 @@ TEST_P(KeyFilter, OnlyBackspaceSignsAndDigitsReachTheEdit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, KeyFilter,
-    ::testing::Values(Typed{"Digit", "1", L'7', "17"}, Typed{"Minus", "", L'-', "-"}, Typed{"Point", "1", L'.', "1."},
-                      Typed{"Backspace", "12", L'\b', "1"}, Typed{"Letter", "1", L'a', "1"},
-                      Typed{"Exponent", "1", L'e', "1"}, Typed{"Space", "1", L' ', "1"}, Typed{"Plus", "1", L'+', "1"},
-                      Typed{"Enter", "1", L'\r', "1"}, Typed{"Escape", "1", 27, "1"}, Typed{"CtrlV", "1", 22, "1"},
-                      Typed{"CtrlA", "1", 1, "1"}, Typed{"CtrlBackspace", "1", 127, "1"},
-                      Typed{"FullWidthDigit", "1", L'\uFF17', "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Characters, KeyFilter,
+                         ::testing::Values(Typed{"Digit", "1", L'7', "17"}, Typed{"Minus", "", L'-', "-"},
+                                           Typed{"Point", "1", L'.', "1."}, Typed{"Backspace", "12", L'\b', "1"},
+                                           Typed{"Letter", "1", L'a', "1"}, Typed{"Exponent", "1", L'e', "1"},
+                                           Typed{"Space", "1", L' ', "1"}, Typed{"Plus", "1", L'+', "1"},
+                                           Typed{"Enter", "1", L'\r', "1"}, Typed{"Escape", "1", 27, "1"},
+                                           Typed{"CtrlV", "1", 22, "1"}, Typed{"CtrlA", "1", 1, "1"},
+                                           Typed{"CtrlBackspace", "1", 127, "1"},
+                                           Typed{"FullWidthDigit", "1", L'\uFF17', "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 enum class Way { ConvertButton, UpperArrow, LowerArrow, CtrlReturn };
 
@@ -301,26 +302,82 @@ TEST_P(Conversions, WriteTheResultsOrTellTheUser) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Conversions,
-    ::testing::Values(
-        Conversion{"DbmByTheConvertButton", "37", "", Way::ConvertButton, "5.01187233627272", "", {}, {},
-                   {"Dbw 结果 5.01187233627272"}},
-        Conversion{"WattsByTheUpperArrow", "", "5", Way::UpperArrow, "", "36.9897000433602", {}, {},
-                   {"Dbm 结果 36.9897000433602"}},
-        Conversion{"BothByTheLowerArrow", "37", "5", Way::LowerArrow, "5.01187233627272", "36.9897000433602", {},
-                   {}, {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
-        Conversion{"BothByCtrlReturn", "37", "5", Way::CtrlReturn, "5.01187233627272", "36.9897000433602", {}, {},
-                   {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
-        Conversion{"NothingToConvert", "", "", Way::ConvertButton, "", "", {"请输入需要转换的数值"}, {}, {}},
-        // The clamped input is news too; the message itself is the box's.
-        Conversion{"DbmAboveTheRange", "10000", "", Way::ConvertButton, "", "", {"Dbm最大允许输入的数值为9999"}, {},
-                   {"Dbm 输入 9999"}},
-        Conversion{"DbmBelowTheRange", "-10000", "", Way::ConvertButton, "", "", {"Dbm最小允许输入的数值为-9999"}, {},
-                   {"Dbm 输入 -9999"}},
-        Conversion{"NegativeWatts", "", "-1", Way::ConvertButton, "", "", {"Dbw 不能为负数"}, {}, {}},
-        Conversion{"AResultThenTheErrorBox", "37", "0", Way::ConvertButton, "5.01187233627272", "", {},
-                   {"Floating point division by zero."}, {"Dbw 结果 5.01187233627272"}},
-        Conversion{"NotANumber", "1-2.3", "", Way::ConvertButton, "", "", {},
-                   {"'1-2.3' is not a valid floating point value."}, {}}),
+    ::testing::Values(Conversion{"DbmByTheConvertButton",
+                                 "37",
+                                 "",
+                                 Way::ConvertButton,
+                                 "5.01187233627272",
+                                 "",
+                                 {},
+                                 {},
+                                 {"Dbw 结果 5.01187233627272"}},
+                      Conversion{"WattsByTheUpperArrow",
+                                 "",
+                                 "5",
+                                 Way::UpperArrow,
+                                 "",
+                                 "36.9897000433602",
+                                 {},
+                                 {},
+                                 {"Dbm 结果 36.9897000433602"}},
+                      Conversion{"BothByTheLowerArrow",
+                                 "37",
+                                 "5",
+                                 Way::LowerArrow,
+                                 "5.01187233627272",
+                                 "36.9897000433602",
+                                 {},
+                                 {},
+                                 {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
+                      Conversion{"BothByCtrlReturn",
+                                 "37",
+                                 "5",
+                                 Way::CtrlReturn,
+                                 "5.01187233627272",
+                                 "36.9897000433602",
+                                 {},
+                                 {},
+                                 {"Dbw 结果 5.01187233627272，Dbm 结果 36.9897000433602"}},
+                      Conversion{
+                          "NothingToConvert", "", "", Way::ConvertButton, "", "", {"请输入需要转换的数值"}, {}, {}},
+                      // The clamped input is news too; the message itself is the box's.
+                      Conversion{"DbmAboveTheRange",
+                                 "10000",
+                                 "",
+                                 Way::ConvertButton,
+                                 "",
+                                 "",
+                                 {"Dbm最大允许输入的数值为9999"},
+                                 {},
+                                 {"Dbm 输入 9999"}},
+                      Conversion{"DbmBelowTheRange",
+                                 "-10000",
+                                 "",
+                                 Way::ConvertButton,
+                                 "",
+                                 "",
+                                 {"Dbm最小允许输入的数值为-9999"},
+                                 {},
+                                 {"Dbm 输入 -9999"}},
+                      Conversion{"NegativeWatts", "", "-1", Way::ConvertButton, "", "", {"Dbw 不能为负数"}, {}, {}},
+                      Conversion{"AResultThenTheErrorBox",
+                                 "37",
+                                 "0",
+                                 Way::ConvertButton,
+                                 "5.01187233627272",
+                                 "",
+                                 {},
+                                 {"Floating point division by zero."},
+                                 {"Dbw 结果 5.01187233627272"}},
+                      Conversion{"NotANumber",
+                                 "1-2.3",
+                                 "",
+                                 Way::ConvertButton,
+                                 "",
+                                 "",
+                                 {},
+                                 {"'1-2.3' is not a valid floating point value."},
+                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Named {
@@ -391,8 +448,8 @@ TEST_F(Win32Window, EditsTakeAPasteWhole) {
 // Screen readers name an edit by the label just before it; Tab goes through
 // the edits in their order and wraps around.
 TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
-  const Named order[] = {{"Edt_M_MtoW", "Label1"}, {"Edt_W_MtoW", "Label4"}, {"Edt_W_WtoM", "Label2"},
-                         {"Edt_M_WtoM", "Label3"}};
+  const Named order[] = {
+      {"Edt_M_MtoW", "Label1"}, {"Edt_W_MtoW", "Label4"}, {"Edt_W_WtoM", "Label2"}, {"Edt_M_WtoM", "Label3"}};
   for (size_t i = 0; i < std::size(order); ++i) {
     HWND edit = window->Control(order[i].control);
     EXPECT_EQ(GetWindow(edit, GW_HWNDPREV), window->Control(order[i].name)) << order[i].control;
@@ -407,9 +464,7 @@ TEST_F(Win32Window, EachEditFollowsItsLabelAndTabWraps) {
 TEST_F(Win32Window, FollowsTheRegionalSeparator) {
   wchar_t saved[8] = {};
   ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8), 0);
-  auto settingChanged = [] {
-    SendMessageW(window->Handle(), WM_SETTINGCHANGE, 0, LPARAM(L"intl"));
-  };
+  auto settingChanged = [] { SendMessageW(window->Handle(), WM_SETTINGCHANGE, 0, LPARAM(L"intl")); };
   ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L","));
   settingChanged();
   EXPECT_EQ(window->Separator().Text(), ",");
@@ -631,14 +686,13 @@ TEST_P(BoxLines, FitHalfTheWorkArea) {
 INSTANTIATE_TEST_SUITE_P(Dpi, BoxLines, ::testing::Values(96u, 144u),
                          [](const auto& info) { return std::to_string(info.param) + "dpi"; });
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, PlatformBoxes,
-    ::testing::Values(PlatformBox{"UserMessage", false, L"Dbw 不能为负数", L"Dbw 不能为负数"},
-                      PlatformBox{"Error", true, L"'1-2.3' is not a valid floating point value.",
-                                  L"'1-2.3' is not a valid floating point value."},
-                      PlatformBox{"HugeError", true, std::wstring(100000, L'7'),
-                                  std::wstring(499, L'7') + L"\u2026" + std::wstring(500, L'7')}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, PlatformBoxes,
+                         ::testing::Values(PlatformBox{"UserMessage", false, L"Dbw 不能为负数", L"Dbw 不能为负数"},
+                                           PlatformBox{"Error", true, L"'1-2.3' is not a valid floating point value.",
+                                                       L"'1-2.3' is not a valid floating point value."},
+                                           PlatformBox{"HugeError", true, std::wstring(100000, L'7'),
+                                                       std::wstring(499, L'7') + L"\u2026" + std::wstring(500, L'7')}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::win32
