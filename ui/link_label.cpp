@@ -73,7 +73,7 @@ LinkLabel::LinkLabel(const QString& text, const QString& tooltip, QWidget* paren
       tooltipWindow_(tooltip_, nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
   // The tooltip looks like the desktop's tool tips, but shows and hides exactly
   // when this label says so.
-  tooltipWindow_.setObjectName("lablogin-tooltip");
+  tooltipWindow_.setObjectName("link-tooltip");
   tooltipWindow_.setTextFormat(Qt::PlainText);
   tooltipWindow_.setForegroundRole(QPalette::ToolTipText);
   tooltipWindow_.setBackgroundRole(QPalette::ToolTipBase);
