@@ -1,12 +1,13 @@
 // The page's module (web/module.cpp), made at once from the page's bytes
-// when first needed: it needs no run-time script, only the two imports
+// (base64, in a data block the script engine never parses) when first
+// needed: it needs no run-time script, only the two imports
 // below. Texts go in through its input buffer and answers come out of its
 // answer buffer; the memory is viewed afresh at each call, as it may have
 // grown.
 "use strict";
 
 const makeVelmoraCore = () => {
-  const text = atob(VELMORA_MODULE);
+  const text = atob(document.getElementById("module").textContent);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
   const { exports } = new WebAssembly.Instance(new WebAssembly.Module(bytes), {

@@ -99,9 +99,10 @@
 
   // The logo: the picture made for the density, scaled smoothly where the
   // ratio is not one it was made for.
-  // Each picture is decoded when it is first drawn, after the fields take keys.
-  const logoPictures = VELMORA_LOGOS;
-  const logoRatios = logoPictures.map((logo) => logo.pixelRatio);
+  // The pictures (their ratios, sizes and PNG data) are read, and each is
+  // decoded, when first drawn, after the fields take keys.
+  let logoPictures = null;
+  const logos = () => (logoPictures ??= JSON.parse(document.getElementById("logos").textContent));
   const decoded = new Map();
   const imageOf = (picture) => {
     if (!decoded.has(picture)) {
@@ -118,10 +119,12 @@
     canvas.width = canvas.height = 0;
     canvas.setAttribute("aria-hidden", "true");
     drawers.push(async (ratio) => {
-      const natural = logoPictures[core().logoFor(logoRatios, 1)];
+      const pictures = logos();
+      const ratios = pictures.map((logo) => logo.pixelRatio);
+      const natural = pictures[core().logoFor(ratios, 1)];
       canvas.style.width = `${natural.width}px`;
       canvas.style.height = `${natural.height}px`;
-      const picture = logoPictures[core().logoFor(logoRatios, ratio)];
+      const picture = pictures[core().logoFor(ratios, ratio)];
       const image = await imageOf(picture);
       canvas.width = Math.round(natural.width * ratio);
       canvas.height = Math.round(natural.height * ratio);
