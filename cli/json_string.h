@@ -34,4 +34,11 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// `text` as a JSON string.
+inline std::string JsonString(std::string_view text) {
+  std::string out;
+  AppendJsonString(out, text);
+  return out;
+}
+
 }  // namespace velmora

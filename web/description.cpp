@@ -17,23 +17,17 @@ namespace {
 
 using velmora::FieldId;
 namespace form = velmora::form;
+using velmora::JsonString;
 
 // Unicode's last code point.
 constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-// JSON written by hand, as the tool writes its lines.
-std::string Quoted(std::string_view text) {
-  std::string out;
-  velmora::AppendJsonString(out, text);
-  return out;
-}
 
 // An object of the members given, each a key and its JSON text.
 std::string Object(std::initializer_list<std::pair<const char*, std::string>> members) {
   std::string out = "{";
   for (const auto& [key, value] : members) {
     if (out.size() > 1) out += ",";
-    out += Quoted(key) + ":" + value;
+    out += JsonString(key) + ":" + value;
   }
   return out + "}";
 }
@@ -53,7 +47,7 @@ std::string FontOf(const form::Font& font) {
   const char* face = font.face == form::Face::Serif       ? "serif"
                      : font.face == form::Face::SansSerif ? "sans"
                                                           : "sans-cjk";
-  return Object({{"face", Quoted(face)}, {"pixels", Number(font.pixels)}});
+  return Object({{"face", JsonString(face)}, {"pixels", Number(font.pixels)}});
 }
 
 std::string RgbOf(form::Rgb rgb) { return Array({Number(rgb.red), Number(rgb.green), Number(rgb.blue)}); }
@@ -64,16 +58,16 @@ std::string Description() {
   const char* commands[] = {"none", "convert", "clear", "open-site"};
   for (const form::Control& c : form::Controls()) {
     const auto [left, top, width, height] = c.rect;
-    controls.push_back(Object({{"kind", Quoted(kinds[int(c.kind)])},
-                               {"name", Quoted(c.name)},
-                               {"command", Quoted(commands[int(c.command)])},
+    controls.push_back(Object({{"kind", JsonString(kinds[int(c.kind)])},
+                               {"name", JsonString(c.name)},
+                               {"command", JsonString(commands[int(c.command)])},
                                {"rect", Array({Number(left), Number(top), Number(width), Number(height)})},
-                               {"caption", Quoted(form::CaptionOf(c))},
+                               {"caption", JsonString(form::CaptionOf(c))},
                                {"font", FontOf(c.font.value_or(form::kWindowFont))},
                                {"tabOrder", Number(c.tabOrder)},
-                               {"accessibleName", Quoted(form::AccessibleName(c))},
-                               {"accessibleDescription", Quoted(form::AccessibleDescription(c))},
-                               {"labels", Quoted(c.labels)},
+                               {"accessibleName", JsonString(form::AccessibleName(c))},
+                               {"accessibleDescription", JsonString(form::AccessibleDescription(c))},
+                               {"labels", JsonString(c.labels)},
                                {"glyph", c.glyph ? Number(int(*c.glyph)) : "null"},
                                {"glyphInk", c.glyph ? RgbOf(form::GlyphInk(*c.glyph)) : "null"}}));
   }
@@ -81,7 +75,7 @@ std::string Description() {
   // conversion takes their texts.
   std::vector<std::string> fields;
   for (FieldId field : {FieldId::DbmInput, FieldId::WattResult, FieldId::WattInput, FieldId::DbmResult}) {
-    fields.push_back(Quoted(form::EditFor(field).name));
+    fields.push_back(JsonString(form::EditFor(field).name));
   }
   // The characters the key filter passes whatever the separator, so that
   // the page takes them before it knows its language's.
@@ -89,15 +83,15 @@ std::string Description() {
   for (char32_t c = 0; c <= kLastCodePoint; ++c) {
     if (form::IsAcceptedWhateverTheSeparator(c)) alwaysAccepted.push_back(Number(int(c)));
   }
-  return Object({{"title", Quoted(form::kTitle)},
+  return Object({{"title", JsonString(form::kTitle)},
                  {"clientWidth", Number(form::kClientWidth)},
                  {"clientHeight", Number(form::kClientHeight)},
                  {"glyphPixels", Number(form::kGlyphPixels)},
                  {"glyphCaptionGap", Number(form::kGlyphCaptionGap)},
                  {"linkInk", RgbOf(form::kLinkInk)},
                  {"linkMargin", Number(form::kLinkMargin)},
-                 {"siteAddress", Quoted(form::SiteAddress())},
-                 {"linkTooltip", Quoted(form::LinkTooltip())},
+                 {"siteAddress", JsonString(form::SiteAddress())},
+                 {"linkTooltip", JsonString(form::LinkTooltip())},
                  {"tooltipPauseMs", Number(form::kTooltipPauseMs)},
                  {"tooltipShowMs", Number(form::kTooltipShowMs)},
                  {"textContrast", std::to_string(form::kTextContrast)},

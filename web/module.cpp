@@ -27,15 +27,10 @@ namespace {
 
 using velmora::FieldId;
 namespace form = velmora::form;
+using velmora::JsonString;
 
 std::vector<char> input;
 std::string answer;
-
-std::string Quoted(std::string_view text) {
-  std::string out;
-  velmora::AppendJsonString(out, text);
-  return out;
-}
 
 velmora::DecimalSeparator SeparatorOf(std::string_view setting) {
   return velmora::DecimalSeparator::FromSetting(setting);
@@ -50,9 +45,9 @@ class PageFields : public velmora::ConversionView {
   std::string FieldText(FieldId field) override { return texts_[std::size_t(field)]; }
   void SetFieldText(FieldId field, const std::string& text) override {
     texts_[std::size_t(field)] = text;
-    Step() += "{\"field\":" + Quoted(form::EditFor(field).name) + ",\"text\":" + Quoted(text) + "}";
+    Step() += "{\"field\":" + JsonString(form::EditFor(field).name) + ",\"text\":" + JsonString(text) + "}";
   }
-  void ShowMessage(const std::string& text) override { Step() += "{\"message\":" + Quoted(text) + "}"; }
+  void ShowMessage(const std::string& text) override { Step() += "{\"message\":" + JsonString(text) + "}"; }
   std::string steps = "[";
 
  private:
@@ -104,8 +99,8 @@ VELMORA_EXPORT("velmora_convert") const char* Convert() {
   texts.pop_back();
   PageFields fields(std::move(texts));
   const form::ConversionRun run = form::RunConversionCommand(fields, separator);
-  answer = "{\"steps\":" + fields.steps + "],\"error\":" + (run.errorBox ? Quoted(*run.errorBox) : "null") +
-           ",\"notification\":" + Quoted(run.notification) + "}";
+  answer = "{\"steps\":" + fields.steps + "],\"error\":" + (run.errorBox ? JsonString(*run.errorBox) : "null") +
+           ",\"notification\":" + JsonString(run.notification) + "}";
   return answer.data();
 }
 
