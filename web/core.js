@@ -1,9 +1,8 @@
 // The page's module (web/module.cpp), made at once from the page's bytes
 // (base64, in a data block the script engine never parses) when first
-// needed: it needs no run-time script, only the two imports
-// below. Texts go in through its input buffer and answers come out of its
-// answer buffer; the memory is viewed afresh at each call, as it may have
-// grown.
+// needed: it needs no run-time script, only the two imports below. Texts go
+// in through its input buffer and answers come out of its answer buffer;
+// the memory is viewed afresh at each call, as it may have grown.
 "use strict";
 
 const makeVelmoraCore = () => {

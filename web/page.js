@@ -6,6 +6,7 @@
 "use strict";
 
 (async () => {
+  // The longest the separator's lookup waits for the page to be idle.
   const kIdleWaitMs = 1000;
   const form = VELMORA_FORM;
   // The module and the language's separator are made when first needed, at
@@ -380,6 +381,10 @@
   followBackground();
   await redraw();
   followDensity();
-  requestIdleCallback(separator, { timeout: kIdleWaitMs });
+  if ("requestIdleCallback" in window) {
+    requestIdleCallback(separator, { timeout: kIdleWaitMs });
+  } else {
+    setTimeout(separator);
+  }
   document.body.dataset.ready = "true";
 })();
