@@ -32,10 +32,6 @@ using velmora::JsonString;
 std::vector<char> input;
 std::string answer;
 
-velmora::DecimalSeparator SeparatorOf(std::string_view setting) {
-  return velmora::DecimalSeparator::FromSetting(setting);
-}
-
 // The fields as the page holds them; the run's writes and messages are kept
 // in their order as JSON, to be shown one box at a time as the window shows
 // them.
@@ -76,7 +72,7 @@ VELMORA_EXPORT("velmora_start") void Start() { velmora::fpu::Initialise(velmora:
 // Whether the key filter lets `character` through while the input's
 // `separatorBytes` (the page's setting, UTF-8) are the decimal separator.
 VELMORA_EXPORT("velmora_accepts") bool Accepts(std::uint32_t character, std::size_t separatorBytes) {
-  const velmora::DecimalSeparator separator = SeparatorOf({input.data(), separatorBytes});
+  const velmora::DecimalSeparator separator = velmora::DecimalSeparator::FromSetting({input.data(), separatorBytes});
   return form::IsAcceptedCharacter(char32_t(character), form::SeparatorCharacter(separator));
 }
 
@@ -95,7 +91,7 @@ VELMORA_EXPORT("velmora_convert") const char* Convert() {
     texts.emplace_back(input.data() + at, size);
     at += size;
   }
-  const velmora::DecimalSeparator separator = SeparatorOf(texts.back());
+  const velmora::DecimalSeparator separator = velmora::DecimalSeparator::FromSetting(texts.back());
   texts.pop_back();
   PageFields fields(std::move(texts));
   const form::ConversionRun run = form::RunConversionCommand(fields, separator);
