@@ -212,25 +212,38 @@ awk 'BEGIN {
   print "not json"
 }' >"$input"
 "$native/cli/velmora-convert" --jsonl <"$input" >"$build/tool-native.out"
-"${run[@]}" "$tool" --jsonl <"$input" >"$build/tool-$target.out"
-cmp "$build/tool-native.out" "$build/tool-$target.out"
-printf '%s\n' 37 -30 0.5 | "${run[@]}" "$tool" --dbm - >"$build/tool-$target-lines.out"
-printf '%s\n' 37 -30 0.5 | "$native/cli/velmora-convert" --dbm - | cmp - "$build/tool-$target-lines.out"
-echo "velmora-convert: $(wc -l <"$input") lines, the same bytes as on x86-64"
 # 100,000 random dBm and watt texts, a column each, through the line mode.
 awk 'BEGIN { srand(7); for (i = 0; i < 100000; i++) printf "%.*f\n", int(rand() * 16), rand() * 19998 - 9999 }' \
   >"$build/dbm-texts.txt"
 awk 'BEGIN { srand(8); for (i = 0; i < 100000; i++) printf "%.*g\n", 1 + int(rand() * 17), exp((rand() * 2 - 1) * 700) }' \
   >"$build/watt-texts.txt"
+declare -A native_status
 for mode in dbm watts; do
-  texts=$build/${mode%s}-texts.txt
-  native_status=0 target_status=0
-  "$native/cli/velmora-convert" "--$mode" - <"$texts" >"$build/texts-native-$mode.out" 2>/dev/null || native_status=$?
-  "${run[@]}" "$tool" "--$mode" - <"$texts" >"$build/texts-$target-$mode.out" 2>/dev/null || target_status=$?
-  cmp "$build/texts-native-$mode.out" "$build/texts-$target-$mode.out"
-  [[ $native_status == "$target_status" ]]
+  native_status[$mode]=0
+  "$native/cli/velmora-convert" "--$mode" - <"$build/${mode%s}-texts.txt" >"$build/texts-native-$mode.out" 2>/dev/null ||
+    native_status[$mode]=$?
 done
-echo "velmora-convert: 100000 random dBm and 100000 watt texts, the same bytes as on x86-64"
+# TOOL NAME: the tool's bytes against the native tool's on the lines above.
+compare_tool() {
+  local tool=$1 name=$2 mode status
+  "${run[@]}" "$tool" --jsonl <"$input" >"$build/tool-$name.out"
+  cmp "$build/tool-native.out" "$build/tool-$name.out"
+  printf '%s\n' 37 -30 0.5 | "${run[@]}" "$tool" --dbm - >"$build/tool-$name-lines.out"
+  printf '%s\n' 37 -30 0.5 | "$native/cli/velmora-convert" --dbm - | cmp - "$build/tool-$name-lines.out"
+  echo "$name: $(wc -l <"$input") lines, the same bytes as on x86-64"
+  for mode in dbm watts; do
+    status=0
+    "${run[@]}" "$tool" "--$mode" - <"$build/${mode%s}-texts.txt" >"$build/texts-$name-$mode.out" 2>/dev/null || status=$?
+    cmp "$build/texts-native-$mode.out" "$build/texts-$name-$mode.out"
+    [[ $status == "${native_status[$mode]}" ]]
+  done
+  echo "$name: 100000 random dBm and 100000 watt texts, the same bytes as on x86-64"
+}
+compare_tool "$tool" "$target"
+if [[ $target == wasm ]]; then
+  # The page's copy of the core, made for size, gives the same bytes too.
+  compare_tool "$build/web/velmora_page_convert.js" wasm-page
+fi
 if [[ $target == windows ]]; then
   # The separator of the regional settings (wine takes them from LC_ALL).
   [[ $(LC_ALL=de_DE.UTF-8 wine "$tool" --dbm 37,3) == "Dbw: 5,37031796370252" ]]

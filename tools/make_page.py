@@ -1,36 +1,45 @@
 #!/usr/bin/env python3
 """Makes the page, one file that needs nothing else: the template with the
 style, the interface's font (as data), the window's description (JSON), the
-logo's pictures (PNG data, from the pixels the build renders for every
-density), the module (base64), its loader and the page's script put in place.
-   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION"""
+logo's pictures (lossless WebP data, from the pixels the build renders for
+every density), the module (gzip, as base64), its loader and the page's script put in
+place.
+   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION CWEBP DWEBP"""
 import base64
+import gzip
 import json
+import os
 import re
-import struct
+import subprocess
 import sys
-import zlib
+import tempfile
 
-out, template, style, core, script, font, logo_pixels, module, description = sys.argv[1:10]
-
-
-def png(width, height, argb):
-    """An RGB PNG of opaque ARGB words, row by row."""
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for word in argb[y * width:(y + 1) * width]:
-            rows += bytes(((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+out, template, style, core, script, font, logo_pixels, module, description, cwebp, dwebp = sys.argv[1:12]
 
 
-def logos(path):
+def webp(width, height, argb, cwebp, dwebp):
+    """A lossless WebP of opaque ARGB words, row by row (a third smaller than
+    PNG here), checked to decode to the same pixels."""
+    rgb = bytearray()
+    for word in argb:
+        rgb += bytes(((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF))
+    ppm = b"P6\n%d %d\n255\n" % (width, height) + bytes(rgb)
+    with tempfile.TemporaryDirectory() as folder:
+        source, picture, decoded = (os.path.join(folder, name) for name in ("in.ppm", "out.webp", "back.ppm"))
+        with open(source, "wb") as f:
+            f.write(ppm)
+        subprocess.run([cwebp, "-quiet", "-lossless", "-z", "9", "-exact", source, "-o", picture], check=True)
+        subprocess.run([dwebp, "-quiet", picture, "-ppm", "-o", decoded], check=True)
+        with open(decoded, "rb") as f:
+            if f.read() != ppm:
+                sys.exit("make_page: the logo's WebP does not decode to its pixels")
+        with open(picture, "rb") as f:
+            return f.read()
+
+
+def logos(path, cwebp, dwebp):
     """The logo's pictures from the build's pixel table: for each, the ratio
-    it is made for, its size and its PNG as data."""
+    it is made for, its size and its WebP as data."""
     text = open(path, encoding="ascii").read()
     arrays = {name: [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", body)]
               for name, body in re.findall(r"kPixels(\d+)\[\] = \{(.*?)\};", text, re.S)}
@@ -39,9 +48,9 @@ def logos(path):
             r"\{([0-9.]+), (\d+), (\d+), (true|false), kPixels(\d+)\}", text):
         if alpha == "true":
             sys.exit("make_page: the logo is opaque; a picture with alpha is not written")
-        data = png(int(width), int(height), arrays[name])
+        data = webp(int(width), int(height), arrays[name], cwebp, dwebp)
         pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height),
-                         "src": "data:image/png;base64," + base64.b64encode(data).decode("ascii")})
+                         "src": "data:image/webp;base64," + base64.b64encode(data).decode("ascii")})
     return pictures
 
 
@@ -60,8 +69,8 @@ def base64_of(path):
 done, rest = "", read(template)
 for placeholder, text in (("/*STYLE*/", read(style).replace("/*FONT*/", base64_of(font))),
                           ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False)),
-                          ("/*LOGOS*/", json.dumps(logos(logo_pixels))),
-                          ("/*MODULE*/", base64_of(module)),
+                          ("/*LOGOS*/", json.dumps(logos(logo_pixels, cwebp, dwebp))),
+                          ("/*MODULE*/", base64.b64encode(gzip.compress(open(module, "rb").read(), 9, mtime=0)).decode("ascii")),
                           ("/*CORE*/", read(core)),
                           ("/*SCRIPT*/", read(script))):
     head, sep, rest = rest.partition(placeholder)

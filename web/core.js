@@ -1,15 +1,19 @@
-// The page's module (web/module.cpp), made at once from the page's bytes
-// (base64, in a data block the script engine never parses) when first
-// needed: it needs no run-time script, only the two imports below. Texts go
-// in through its input buffer and answers come out of its answer buffer;
-// the memory is viewed afresh at each call, as it may have grown.
+// The page's module (web/module.cpp), made from the page's bytes (gzip in
+// base64, in a data block the script engine never parses) when first
+// needed; it is compiled away from the page's thread, so the promise is of
+// the module's functions. It needs no run-time script, only the two imports
+// below. Texts go in through its input buffer and answers come out of its
+// answer buffer; the memory is viewed afresh at each call, as it may have
+// grown.
 "use strict";
 
-const makeVelmoraCore = () => {
+const makeVelmoraCore = async () => {
   const text = atob(document.getElementById("module").textContent);
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-  const { exports } = new WebAssembly.Instance(new WebAssembly.Module(bytes), {
+  const packed = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+  const bytes = await new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip")))
+    .arrayBuffer();
+  const { instance: { exports } } = await WebAssembly.instantiate(bytes, {
     env: { emscripten_notify_memory_growth() {} },
     wasi_snapshot_preview1: { proc_exit(status) { throw new Error(`the module stopped (${status})`); } },
   });
@@ -32,7 +36,7 @@ const makeVelmoraCore = () => {
     }
     return pointer;
   };
-  const packed = ([red, green, blue]) => (red << 16) | (green << 8) | blue;
+  const rgb = ([red, green, blue]) => (red << 16) | (green << 8) | blue;
 
   return {
     // Whether the key filter lets the code point `character` through while
@@ -68,7 +72,7 @@ const makeVelmoraCore = () => {
     // `wanted` ([red, green, blue]) as it reads on `background` with at least
     // `minimum` contrast.
     readableOn(wanted, background, minimum) {
-      const ink = exports.velmora_readable_on(packed(wanted), packed(background), minimum);
+      const ink = exports.velmora_readable_on(rgb(wanted), rgb(background), minimum);
       return [(ink >> 16) & 0xFF, (ink >> 8) & 0xFF, ink & 0xFF];
     },
   };

@@ -9,11 +9,12 @@
   // The longest the separator's lookup waits for the page to be idle.
   const kIdleWaitMs = 1000;
   const form = VELMORA_FORM;
-  // The module and the language's separator are made when first needed, at
-  // the latest just after the page is shown: a key that passes whatever the
-  // separator needs neither.
+  // The module (a promise) and the language's separator are made when first
+  // needed, at the latest just after the page is shown: a key that passes
+  // whatever the separator needs neither.
   let made = null;
-  const core = () => (made ??= makeVelmoraCore());
+  let ready = null;  // the module's functions, once made
+  const core = () => (made ??= makeVelmoraCore().then((module) => (ready = module)));
   const main = document.getElementById("page");
   const page = document.getElementById("window");
   const notification = document.getElementById("notification");
@@ -31,7 +32,11 @@
   const separator = () => (separatorInForce ??= separatorOf(navigator.language));
   window.addEventListener("languagechange", () => { separatorInForce = null; });
   const alwaysAccepted = new Set(form.acceptedWhateverTheSeparator);
-  const accepts = (c) => alwaysAccepted.has(c.codePointAt(0)) || core().accepts(c.codePointAt(0), separator());
+  const acceptedAnyway = (text) => [...text].every((c) => alwaysAccepted.has(c.codePointAt(0)));
+  // What of the typed `text` passes the key filter.
+  const accepted = (module, text) =>
+    [...text].filter((c) => alwaysAccepted.has(c.codePointAt(0)) || module.accepts(c.codePointAt(0), separator()))
+      .join("");
 
   page.style.width = `${form.clientWidth}px`;
   page.style.height = `${form.clientHeight}px`;
@@ -61,8 +66,8 @@
   const background = () => getComputedStyle(page).backgroundColor.match(/\d+/g).slice(0, 3).map(Number);
   // The link's blue, lighter where the background is dark; the user's own link
   // colour under forced colours.
-  const followBackground = () => {
-    const ink = core().readableOn(form.linkInk, background(), form.textContrast);
+  const followBackground = async () => {
+    const ink = (await core()).readableOn(form.linkInk, background(), form.textContrast);
     document.documentElement.style.setProperty("--link", `rgb(${ink.join(",")})`);
   };
 
@@ -83,14 +88,15 @@
     const side = form.glyphPixels;
     canvas.style.width = canvas.style.height = `${side}px`;
     canvas.setAttribute("aria-hidden", "true");
-    drawers.push((ratio) => {
+    drawers.push(async (ratio) => {
+      const module = await core();
       const pixels = Math.round(side * ratio);
       canvas.width = canvas.height = pixels;
       const context = canvas.getContext("2d");
-      const covered = core().glyphCoverage(control.glyph, pixels);
+      const covered = module.glyphCoverage(control.glyph, pixels);
       const forced = matchMedia("(forced-colors: active)").matches;
       context.fillStyle = forced ? getComputedStyle(page).color
-        : `rgb(${core().readableOn(control.glyphInk, background(), form.graphicContrast).join(",")})`;
+        : `rgb(${module.readableOn(control.glyphInk, background(), form.graphicContrast).join(",")})`;
       for (let y = 0; y < pixels; ++y) {
         for (let x = 0; x < pixels; ++x) if (covered[y * pixels + x]) context.fillRect(x, y, 1, 1);
       }
@@ -100,7 +106,7 @@
 
   // The logo: the picture made for the density, scaled smoothly where the
   // ratio is not one it was made for.
-  // The pictures (their ratios, sizes and PNG data) are read, and each is
+  // The pictures (their ratios, sizes and WebP data) are read, and each is
   // decoded, when first drawn, after the fields take keys.
   let logoPictures = null;
   const logos = () => (logoPictures ??= JSON.parse(document.getElementById("logos").textContent));
@@ -120,12 +126,13 @@
     canvas.width = canvas.height = 0;
     canvas.setAttribute("aria-hidden", "true");
     drawers.push(async (ratio) => {
+      const module = await core();
       const pictures = logos();
       const ratios = pictures.map((logo) => logo.pixelRatio);
-      const natural = pictures[core().logoFor(ratios, 1)];
+      const natural = pictures[module.logoFor(ratios, 1)];
       canvas.style.width = `${natural.width}px`;
       canvas.style.height = `${natural.height}px`;
-      const picture = pictures[core().logoFor(ratios, ratio)];
+      const picture = pictures[module.logoFor(ratios, ratio)];
       const image = await imageOf(picture);
       canvas.width = Math.round(natural.width * ratio);
       canvas.height = Math.round(natural.height * ratio);
@@ -245,10 +252,10 @@
     requestAnimationFrame(() => { notification.textContent = text; });
   };
 
-  // A box: modal, captioned with the title, the message shortened where huge,
-  // the keyboard on OK; Return, Space or Escape closes it and the keyboard
+  // A box: modal, captioned with the title, showing `shown` (the message as
+  // the box rule shortens it), the keyboard on OK; Return, Space or Escape closes it and the keyboard
   // goes back to its field.
-  const box = (message, error) => new Promise((resolve) => {
+  const box = (shown, error) => new Promise((resolve) => {
     const shade = document.createElement("div");
     shade.className = "shade";
     const dialog = document.createElement("div");
@@ -272,7 +279,7 @@
     const text = document.createElement("p");
     text.className = "message";
     text.id = "box-message";
-    text.textContent = core().shownMessage(message);
+    text.textContent = shown;
     body.append(text);
     const buttons = document.createElement("div");
     buttons.className = "buttons";
@@ -309,16 +316,17 @@
     if (running) return;
     running = true;
     try {
+      const module = await core();
       const texts = form.fields.map((name) => controls.get(name).value);
-      const answer = core().convert(texts, separator());
+      const answer = module.convert(texts, separator());
       for (const step of answer.steps) {
         if (step.field !== undefined) {
           controls.get(step.field).value = step.text;
         } else {
-          await box(step.message, false);
+          await box(module.shownMessage(step.message), false);
         }
       }
-      if (answer.error !== null) await box(answer.error, true);
+      if (answer.error !== null) await box(module.shownMessage(answer.error), true);
       if (answer.notification) announce(answer.notification);
     } finally {
       running = false;
@@ -335,6 +343,17 @@
     if (commands[control.command]) controls.get(control.name).addEventListener("click", commands[control.command]);
   }
 
+  // Keys typed that the module judges, in their order: while one waits for
+  // the module, the keys after it wait too. Each is put where its field's
+  // caret is when the module is there (a few milliseconds after the page
+  // opens, at most).
+  const waiting = [];  // [edit, text]
+  const typeWaiting = (module) => {
+    for (const [edit, text] of waiting.splice(0)) {
+      const passed = accepted(module, text);
+      if (passed) edit.setRangeText(passed, edit.selectionStart, edit.selectionEnd, "end");
+    }
+  };
   for (const [index, edit] of edits.entries()) {
     edit.addEventListener("focus", () => { lastField = edit; });
     edit.addEventListener("keydown", (event) => {
@@ -361,10 +380,16 @@
     // takes any text, judged when converting.
     edit.addEventListener("beforeinput", (event) => {
       if (event.inputType !== "insertText" || event.data === null) return;
-      const accepted = [...event.data].filter(accepts).join("");
-      if (accepted === event.data) return;
+      if (waiting.length === 0 && (acceptedAnyway(event.data) || ready)) {
+        const passed = ready ? accepted(ready, event.data) : event.data;
+        if (passed === event.data) return;
+        event.preventDefault();
+        if (passed) edit.setRangeText(passed, edit.selectionStart, edit.selectionEnd, "end");
+        return;
+      }
       event.preventDefault();
-      if (accepted) edit.setRangeText(accepted, edit.selectionStart, edit.selectionEnd, "end");
+      waiting.push([edit, event.data]);
+      if (waiting.length === 1) core().then(typeWaiting);
     });
   }
   edits[0].focus();
@@ -376,9 +401,9 @@
   const nextTask = () => new Promise((resolve) => setTimeout(resolve));
   await new Promise((resolve) => requestAnimationFrame(resolve));
   await nextTask();
-  core();
+  await core();
   await nextTask();
-  followBackground();
+  await followBackground();
   await redraw();
   followDensity();
   if ("requestIdleCallback" in window) {
