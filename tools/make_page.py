@@ -2,9 +2,9 @@
 """Makes the page, one file that needs nothing else: the template with the
 style, the interface's font (as data), the window's description (JSON), the
 logo's pictures (lossless WebP data, from the pixels the build renders for
-every density), the module (gzip, as base64), its loader and the page's script put in
-place.
-   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION CWEBP DWEBP"""
+every density), the module (gzip, as base64), and its loader and the page's
+script as one (minified, as the style is) put in place.
+   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION CWEBP DWEBP ESBUILD"""
 import base64
 import gzip
 import json
@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-out, template, style, core, script, font, logo_pixels, module, description, cwebp, dwebp = sys.argv[1:12]
+out, template, style, core, script, font, logo_pixels, module, description, cwebp, dwebp, esbuild = sys.argv[1:13]
 
 
 def webp(width, height, argb, cwebp, dwebp):
@@ -64,15 +64,27 @@ def base64_of(path):
         return base64.b64encode(f.read()).decode("ascii")
 
 
+def gzip_base64_of(path):
+    with open(path, "rb") as f:
+        return base64.b64encode(gzip.compress(f.read(), 9, mtime=0)).decode("ascii")
+
+
+def minified(text, loader):
+    """The script or the style sheet without its comments and spaces: the
+    page's sources in web/ are the ones to read."""
+    return subprocess.run([esbuild, "--minify", f"--loader={loader}", "--log-level=warning"], input=text,
+                          stdout=subprocess.PIPE, check=True, text=True).stdout.strip()
+
+
 # Each part once, in the template's order: a part's own text is never
 # searched for the next placeholder.
 done, rest = "", read(template)
-for placeholder, text in (("/*STYLE*/", read(style).replace("/*FONT*/", base64_of(font))),
-                          ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False)),
+for placeholder, text in (("/*STYLE*/", minified(read(style).replace("/*FONT*/", base64_of(font)), "css")),
+                          ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False,
+                                                  separators=(",", ":"))),
                           ("/*LOGOS*/", json.dumps(logos(logo_pixels, cwebp, dwebp))),
-                          ("/*MODULE*/", base64.b64encode(gzip.compress(open(module, "rb").read(), 9, mtime=0)).decode("ascii")),
-                          ("/*CORE*/", read(core)),
-                          ("/*SCRIPT*/", read(script))):
+                          ("/*MODULE*/", gzip_base64_of(module)),
+                          ("/*SCRIPT*/", minified(read(core) + read(script), "js"))):
     head, sep, rest = rest.partition(placeholder)
     if not sep:
         sys.exit(f"make_page: {placeholder} is not in {template} after the parts before it")
