@@ -109,7 +109,7 @@ if [[ $target == windows || $target == wasm ]]; then
   echo "== the window's logo and icon, rendered on this machine in build-host-tools"
   cmake -S . -B "$root/build-host-tools" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF \
     -DVELMORA_WINDOW=OFF -DVELMORA_PICTURES=ON >/dev/null
-  cmake --build "$root/build-host-tools" --target velmora_windows_pictures
+  cmake --build "$root/build-host-tools" --target velmora_cross_pictures
 fi
 if [[ $target == windows ]]; then
   # The bench folder gives a Windows build the bare windows of bench/windows_startup.sh.

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Makes the page, one file that needs nothing else: the template with the
 style, the interface's font (as data), the window's description (JSON), the
-logo's pictures (lossless WebP data, from the pixels the build renders for
-every density), the module (gzip, as base64), and its loader and the page's
-script as one (minified, as the style is) put in place.
-   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC MODULE DESCRIPTION CWEBP DWEBP ESBUILD"""
+logo's pictures (at ratio 1 its pixels as lossless WebP, above its outlines
+as SVG, both made by the build), the module (gzip, as base64), and its
+loader and the page's script as one (minified, as the style is) put in
+place.
+   make_page.py OUT TEMPLATE STYLE CORE SCRIPT FONT LOGO_PIXELS_INC LOGO_OUTLINES_SVG MODULE DESCRIPTION
+                CWEBP DWEBP ESBUILD"""
 import base64
 import gzip
 import json
@@ -14,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-out, template, style, core, script, font, logo_pixels, module, description, cwebp, dwebp, esbuild = sys.argv[1:13]
+(out, template, style, core, script, font, logo_pixels, logo_outlines, module, description, cwebp, dwebp,
+ esbuild) = sys.argv[1:14]
 
 
 def webp(width, height, argb, cwebp, dwebp):
@@ -37,20 +40,27 @@ def webp(width, height, argb, cwebp, dwebp):
             return f.read()
 
 
-def logos(path, cwebp, dwebp):
+def logos(path, outlines, cwebp, dwebp):
     """The logo's pictures from the build's pixel table: for each, the ratio
-    it is made for, its size and its WebP as data."""
+    it is made for, its size and its data: the pixels at ratio 1 as WebP;
+    above, the SVG with its texts as outlines, which the browser draws sharp
+    at the density."""
     text = open(path, encoding="ascii").read()
     arrays = {name: [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", body)]
               for name, body in re.findall(r"kPixels(\d+)\[\] = \{(.*?)\};", text, re.S)}
+    # A data address: "#" would end it and "%" begins an escape.
+    vector = "data:image/svg+xml," + read(outlines).replace("%", "%25").replace("#", "%23").replace("\n", "")
     pictures = []
     for pixel_ratio, width, height, alpha, name in re.findall(
             r"\{([0-9.]+), (\d+), (\d+), (true|false), kPixels(\d+)\}", text):
         if alpha == "true":
             sys.exit("make_page: the logo is opaque; a picture with alpha is not written")
-        data = webp(int(width), int(height), arrays[name], cwebp, dwebp)
-        pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height),
-                         "src": "data:image/webp;base64," + base64.b64encode(data).decode("ascii")})
+        if float(pixel_ratio) == 1:
+            data = webp(int(width), int(height), arrays[name], cwebp, dwebp)
+            src = "data:image/webp;base64," + base64.b64encode(data).decode("ascii")
+        else:
+            src = vector
+        pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height), "src": src})
     return pictures
 
 
@@ -82,7 +92,7 @@ done, rest = "", read(template)
 for placeholder, text in (("/*STYLE*/", minified(read(style).replace("/*FONT*/", base64_of(font)), "css")),
                           ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False,
                                                   separators=(",", ":"))),
-                          ("/*LOGOS*/", json.dumps(logos(logo_pixels, cwebp, dwebp))),
+                          ("/*LOGOS*/", json.dumps(logos(logo_pixels, logo_outlines, cwebp, dwebp))),
                           ("/*MODULE*/", gzip_base64_of(module)),
                           ("/*SCRIPT*/", minified(read(core) + read(script), "js"))):
     head, sep, rest = rest.partition(placeholder)

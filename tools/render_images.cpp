@@ -5,6 +5,10 @@
 //   render_images --logo LOGO.jpg LOGO.svg OUT.inc RATIO...
 // The logo at ratio 1 holds the JPEG's own pixels (scale 1 stays exactly as
 // the picture was made); at each RATIO the SVG is rendered at that ratio.
+//   render_images --logo-outlines LOGO.svg OUT.svg RATIO...
+// The SVG with its texts as their glyphs' outlines, in paths of one fill
+// each: a browser draws it at any density with no font of its own. At each
+// RATIO it is checked to render as the SVG itself does.
 //   render_images --icon ICON.svg OUT_DIR SIZE...
 // OUT_DIR/velmora-<SIZE>.png renders the icon, transparent around its badge.
 //   render_images --icon-pixels ICON.svg OUT.inc SIZE...
@@ -17,9 +21,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -130,6 +139,184 @@ int RenderIcons(int argc, char** argv, IconOutput output) {
   return 0;
 }
 
+QImage RenderedLogo(QSvgRenderer& svg, QSize size, double ratio) {
+  QImage image(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  svg.render(&painter, QRectF(0, 0, image.width(), image.height()));
+  return image;
+}
+
+// Keeps what is painted as SVG paths, in device coordinates. Text comes as
+// paths too: QPaintEngine's own drawTextItem fills the glyphs' outlines.
+// What the logo never holds (strokes, patterns, pictures, transparency) is
+// refused rather than written wrong.
+class OutlineEngine : public QPaintEngine {
+ public:
+  OutlineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  Type type() const override { return QPaintEngine::User; }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { refused = true; }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+    QPainterPath path;
+    path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+    path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+    if (mode != PolylineMode) path.closeSubpath();
+    drawPath(path);
+  }
+  void drawPath(const QPainterPath& path) override {
+    const QBrush brush = state->brush();
+    if (state->opacity() != 1.0 || brush.color().alpha() != 255 ||
+        (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)) {
+      refused = true;
+      return;
+    }
+    if (brush.style() == Qt::NoBrush) return;
+    const QPainterPath mapped = state->transform().map(path);
+    svg += "<path fill=\"" + brush.color().name().toLatin1() + "\"";
+    if (mapped.fillRule() == Qt::OddEvenFill) svg += " fill-rule=\"evenodd\"";
+    svg += " d=\"";
+    // Relative steps between points rounded first, so that no rounding
+    // adds up along a path; a path's first move is from the origin.
+    Point at{0, 0}, start{0, 0};  // where the pen is, and where the segment began
+    char last = 0;
+    int pointsLeft = 0;  // of the curve being written, after its first control
+    for (int i = 0; i < mapped.elementCount(); ++i) {
+      const QPainterPath::Element e = mapped.elementAt(i);
+      const Point point{Hundredths(e.x), Hundredths(e.y)};
+      const char command = e.isMoveTo() ? 'm' : e.isLineTo() ? 'l' : e.isCurveTo() ? 'c' : 0;
+      // After "m" further pairs would be lines: each move is written.
+      const bool lettered = command != 0 && (command != last || command == 'm');
+      if (lettered) svg += command;
+      if (command != 0) {
+        last = command;
+        start = at;
+      }
+      Number(point.x - start.x, lettered);
+      Number(point.y - start.y, false);
+      if (command == 'c') {
+        pointsLeft = 2;  // its second control and its end
+      } else if (command != 0 || --pointsLeft == 0) {
+        at = point;
+      }
+    }
+    svg += "\"/>\n";
+  }
+  QByteArray svg;
+  bool refused = false;
+
+ private:
+  struct Point {
+    qint64 x, y;
+  };
+  // A hundredth of a pixel: under a thirtieth of a device pixel at ratio 3.
+  static qint64 Hundredths(double v) { return std::llround(v * 100); }
+  void Number(qint64 hundredths, bool afterLetter) {
+    if (hundredths >= 0 && !afterLetter) svg += ' ';
+    if (hundredths < 0) svg += '-';
+    const qint64 magnitude = hundredths < 0 ? -hundredths : hundredths;
+    svg += QByteArray::number(magnitude / 100);
+    if (const qint64 rest = magnitude % 100) {
+      svg += '.';
+      svg += rest % 10 ? QByteArray::number(rest).rightJustified(2, '0') : QByteArray::number(rest / 10);
+    }
+  }
+};
+
+// A device of the logo's size at 96 dots per inch, as an image is, so that
+// its texts come out at the sizes the pixels are rendered at.
+class OutlineDevice : public QPaintDevice {
+ public:
+  explicit OutlineDevice(QSize size) : size_(size) {}
+  QPaintEngine* paintEngine() const override { return &engine; }
+  mutable OutlineEngine engine;
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    constexpr int kDotsPerInch = 96;
+    constexpr double kMillimetresPerInch = 25.4;
+    switch (metric) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmWidthMM: return int(std::lround(size_.width() * kMillimetresPerInch / kDotsPerInch));
+      case PdmHeightMM: return int(std::lround(size_.height() * kMillimetresPerInch / kDotsPerInch));
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return kDotsPerInch;
+      case PdmDepth: return 32;
+      case PdmNumColors: return INT_MAX;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  QSize size_;
+};
+
+// How far the outlines, rendered, may be from the logo rendered itself:
+// glyphs drawn as outlines differ from drawn glyphs only at their edges
+// (measured: at most 33 of 255 at a pixel, 0.14 on average, at ratio 3),
+// where a lost stroke or shape would differ by far more.
+constexpr int kMostOutlineDifference = 64;
+constexpr double kMostMeanOutlineDifference = 1.0;
+
+// The largest and the mean difference of two images' channels.
+std::pair<int, double> Difference(const QImage& a, const QImage& b) {
+  int most = 0;
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* lineA = reinterpret_cast<const quint32*>(a.constScanLine(y));
+    const auto* lineB = reinterpret_cast<const quint32*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      for (const int shift : {0, 8, 16}) {
+        const int d = std::abs(int((lineA[x] >> shift) & 0xFF) - int((lineB[x] >> shift) & 0xFF));
+        most = std::max(most, d);
+        sum += d;
+      }
+    }
+  }
+  return {most, sum / (3.0 * a.width() * a.height())};
+}
+
+int OutlineLogo(int argc, char** argv) {
+  QSvgRenderer svg(QString::fromLocal8Bit(argv[2]));
+  if (!svg.isValid()) {
+    std::fprintf(stderr, "render_images: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const QSize size = svg.defaultSize();
+  OutlineDevice device(size);
+  {
+    QPainter painter(&device);
+    svg.render(&painter, QRectF(QPointF(0, 0), size));
+  }
+  if (device.engine.refused) {
+    std::fprintf(stderr, "render_images: %s holds more than solid fills\n", argv[2]);
+    return 1;
+  }
+  const QByteArray width = QByteArray::number(size.width()), height = QByteArray::number(size.height());
+  const QByteArray text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                          "\" viewBox=\"0 0 " + width + " " + height + "\">\n" + device.engine.svg + "</svg>\n";
+  QSvgRenderer outlines(text);
+  for (int i = 4; i < argc; ++i) {
+    const double ratio = QByteArray(argv[i]).toDouble();
+    const auto [most, mean] = Difference(RenderedLogo(svg, size, ratio), RenderedLogo(outlines, size, ratio));
+    if (most > kMostOutlineDifference || mean > kMostMeanOutlineDifference) {
+      std::fprintf(stderr, "render_images: the outlines of %s at %g differ from it (by %d at most, %.2f on average)\n",
+                   argv[2], ratio, most, mean);
+      return 1;
+    }
+  }
+  QFile out(QString::fromLocal8Bit(argv[3]));
+  return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() ? 0 : 1;
+}
+
 int RenderLogo(int argc, char** argv) {
   QImageReader jpeg(QString::fromLocal8Bit(argv[2]), "jpeg");
   const QImage base = jpeg.read().convertToFormat(QImage::Format_RGB32);
@@ -145,13 +332,7 @@ int RenderLogo(int argc, char** argv) {
   std::vector<std::pair<double, QImage>> pictures{{1.0, base}};
   for (int i = 5; i < argc; ++i) {
     const double ratio = QByteArray(argv[i]).toDouble();
-    QImage image(int(std::lround(base.width() * ratio)), int(std::lround(base.height() * ratio)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    svg.render(&painter, QRectF(0, 0, image.width(), image.height()));
-    painter.end();
-    pictures.emplace_back(ratio, image);
+    pictures.emplace_back(ratio, RenderedLogo(svg, base.size(), ratio));
   }
   return WritePixelArrays(QString::fromLocal8Bit(argv[4]), pictures) ? 0 : 1;
 }
@@ -164,11 +345,13 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QByteArray mode = argc > 1 ? argv[1] : "";
   if (mode == "--logo" && argc >= 5) return RenderLogo(argc, argv);
+  if (mode == "--logo-outlines" && argc >= 4) return OutlineLogo(argc, argv);
   if (mode == "--icon" && argc >= 4) return RenderIcons(argc, argv, IconOutput::Pngs);
   if (mode == "--icon-pixels" && argc >= 4) return RenderIcons(argc, argv, IconOutput::PixelArrays);
   if (mode == "--ico" && argc >= 4) return RenderIcons(argc, argv, IconOutput::Ico);
   std::fprintf(stderr,
                "usage: render_images --logo LOGO.jpg LOGO.svg OUT.inc RATIO...\n"
+               "       render_images --logo-outlines LOGO.svg OUT.svg RATIO...\n"
                "       render_images --icon ICON.svg OUT_DIR SIZE...\n"
                "       render_images --icon-pixels ICON.svg OUT.inc SIZE...\n"
                "       render_images --ico ICON.svg OUT.ico SIZE...\n");
