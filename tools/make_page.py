@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the page, one file that needs nothing else: the template with the
-style, the interface's font (as data), the window's description (JSON), the
+style, the window's description (JSON), the interface's font (as data), the
 logo's pictures (at ratio 1 its pixels as lossless WebP, above its outlines
 as SVG, both made by the build), the module (gzip, as base64), and its
 loader and the page's script as one (minified, as the style is) put in
@@ -89,9 +89,10 @@ def minified(text, loader):
 # Each part once, in the template's order: a part's own text is never
 # searched for the next placeholder.
 done, rest = "", read(template)
-for placeholder, text in (("/*STYLE*/", minified(read(style).replace("/*FONT*/", base64_of(font)), "css")),
+for placeholder, text in (("/*STYLE*/", minified(read(style), "css")),
                           ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False,
                                                   separators=(",", ":"))),
+                          ("/*FONT*/", base64_of(font)),
                           ("/*LOGOS*/", json.dumps(logos(logo_pixels, logo_outlines, cwebp, dwebp))),
                           ("/*MODULE*/", gzip_base64_of(module)),
                           ("/*SCRIPT*/", minified(read(core) + read(script), "js"))):

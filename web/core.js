@@ -7,10 +7,16 @@
 // grown.
 "use strict";
 
+// The bytes of the page's data block `id` (base64).
+const velmoraBytesOf = (id) => {
+  const text = atob(document.getElementById(id).textContent);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+};
+
 const makeVelmoraCore = async () => {
-  const text = atob(document.getElementById("module").textContent);
-  const packed = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+  const packed = velmoraBytesOf("module");
   const bytes = await new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip")))
     .arrayBuffer();
   const { instance: { exports } } = await WebAssembly.instantiate(bytes, {

@@ -38,6 +38,11 @@
     [...text].filter((c) => alwaysAccepted.has(c.codePointAt(0)) || module.accepts(c.codePointAt(0), separator()))
       .join("");
 
+  // The interface's CJK font (the family page.css names), made from the
+  // page's bytes before the first layout: the captions are laid out in it at
+  // once, with no search of the system's fonts for their characters.
+  document.fonts.add(new FontFace("Velmora CJK", velmoraBytesOf("font")));
+
   page.style.width = `${form.clientWidth}px`;
   page.style.height = `${form.clientHeight}px`;
   document.title = form.title;

@@ -274,6 +274,25 @@ const examples = [
   check("descriptions", await page.evaluate(() =>
     document.getElementById(document.getElementById("Edt_M_MtoW").getAttribute("aria-describedby")).textContent),
   "要换算为瓦特的 Dbm 数值");
+  // Every text of the window is drawn in the fonts the page names: its
+  // Chinese in the page's own font, never in one the system falls back to
+  // (which a machine without Chinese fonts lacks).
+  {
+    const session = await page.context().newCDPSession(page);
+    await session.send("DOM.enable");
+    await session.send("CSS.enable");
+    const { root } = await session.send("DOM.getDocument", { depth: -1 });
+    const { nodeIds } = await session.send("DOM.querySelectorAll",
+      { nodeId: root.nodeId, selector: "#window [data-control], #window [data-control] *" });
+    const families = new Set();
+    for (const nodeId of nodeIds) {
+      for (const font of (await session.send("CSS.getPlatformFontsForNode", { nodeId })).fonts) {
+        families.add(`${font.familyName}${font.isCustomFont ? " (the page's)" : ""}`);
+      }
+    }
+    check("the window's fonts", [...families].sort(),
+      ["Liberation Sans", "Liberation Serif", "Velmora CJK (the page's)"]);
+  }
   // axe-core finds nothing, at rest and with a box open.
   await page.addScriptTag({ content: axeSource });
   const axe = () => page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => v.id));
