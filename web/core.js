@@ -1,10 +1,10 @@
 // The page's module (web/module.cpp), made from the page's bytes (gzip in
 // base64, in a data block the script engine never parses) when first
-// needed; it is compiled away from the page's thread, so the promise is of
-// the module's functions. It needs no run-time script, only the two imports
-// below. Texts go in through its input buffer and answers come out of its
-// answer buffer; the memory is viewed afresh at each call, as it may have
-// grown.
+// needed. It is unpacked and compiled away from the page's thread:
+// makeVelmoraCore gives a promise of its functions. It needs no run-time
+// script, only the two imports below. Texts go in through its input buffer
+// and answers come out of its answer buffer; the memory is viewed afresh at
+// each call, as it may have grown.
 "use strict";
 
 // The bytes of the page's data block `id` (base64).

@@ -258,8 +258,8 @@
   };
 
   // A box: modal, captioned with the title, showing `shown` (the message as
-  // the box rule shortens it), the keyboard on OK; Return, Space or Escape closes it and the keyboard
-  // goes back to its field.
+  // the box rule shortens it), the keyboard on OK; Return, Space or Escape
+  // closes it and the keyboard goes back to its field.
   const box = (shown, error) => new Promise((resolve) => {
     const shade = document.createElement("div");
     shade.className = "shade";
@@ -348,6 +348,7 @@
     if (commands[control.command]) controls.get(control.name).addEventListener("click", commands[control.command]);
   }
 
+  const typeInto = (edit, text) => edit.setRangeText(text, edit.selectionStart, edit.selectionEnd, "end");
   // Keys typed that the module judges, in their order: while one waits for
   // the module, the keys after it wait too. Each is put where its field's
   // caret is when the module is there (a few milliseconds after the page
@@ -356,7 +357,7 @@
   const typeWaiting = (module) => {
     for (const [edit, text] of waiting.splice(0)) {
       const passed = accepted(module, text);
-      if (passed) edit.setRangeText(passed, edit.selectionStart, edit.selectionEnd, "end");
+      if (passed) typeInto(edit, passed);
     }
   };
   for (const [index, edit] of edits.entries()) {
@@ -385,16 +386,16 @@
     // takes any text, judged when converting.
     edit.addEventListener("beforeinput", (event) => {
       if (event.inputType !== "insertText" || event.data === null) return;
-      if (waiting.length === 0 && (acceptedAnyway(event.data) || ready)) {
-        const passed = ready ? accepted(ready, event.data) : event.data;
-        if (passed === event.data) return;
+      if (waiting.length > 0 || !(ready || acceptedAnyway(event.data))) {
         event.preventDefault();
-        if (passed) edit.setRangeText(passed, edit.selectionStart, edit.selectionEnd, "end");
+        waiting.push([edit, event.data]);
+        if (waiting.length === 1) core().then(typeWaiting);
         return;
       }
+      const passed = ready ? accepted(ready, event.data) : event.data;
+      if (passed === event.data) return;
       event.preventDefault();
-      waiting.push([edit, event.data]);
-      if (waiting.length === 1) core().then(typeWaiting);
+      if (passed) typeInto(edit, passed);
     });
   }
   edits[0].focus();
