@@ -44,10 +44,10 @@ declare -A sets=(
   [cross-aarch64]="g++-aarch64-linux-gnu qemu-user libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64"
   [cross-i386]="g++-i686-linux-gnu qemu-user libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386 libstdc++6:i386"
   # WebAssembly: emscripten (which brings node), GoogleTest's sources, Qt to
-  # render the logo on this machine, WebP's and WOFF2's tools to write its
-  # pictures and font into the page, and for the page's tests a browser and
-  # the fonts the page names.
-  [cross-wasm]="emscripten nodejs googletest qt6-base-dev qt6-svg-dev webp woff2 chromium fonts-liberation2"
+  # render the logo on this machine, WebP's and WOFF2's tools and esbuild to
+  # write its pictures, font and script into the page, and for the page's
+  # tests a browser and the fonts the page names.
+  [cross-wasm]="emscripten nodejs googletest qt6-base-dev qt6-svg-dev webp woff2 esbuild chromium fonts-liberation2"
   # npm, where node came without it (Debian's nodejs).
   [cross-wasm-npm]="npm"
   [cross-windows]="g++-mingw-w64-x86-64-posix wine wine64 googletest qt6-base-dev qt6-svg-dev xvfb xauth wixl msitools openbox xdotool x11-utils xclip imagemagick fonts-liberation2 fonts-wqy-microhei"
