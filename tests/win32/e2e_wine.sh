@@ -35,6 +35,9 @@ trap 'wineserver -k 2>/dev/null || true; kill "$wm" 2>/dev/null || true; rm -rf 
 programs="$WINEPREFIX/drive_c/Program Files/Velmora"
 
 fail() { echo "e2e_wine: $*" >&2; exit 1; }
+# A step that fails without a word of its own is named.
+set -E
+trap 'echo "e2e_wine: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 # The desktop's opener, as wine finds it: it notes what it was asked to open.
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$stand_in" >"$stand_in/xdg-open"
 chmod +x "$stand_in/xdg-open"
