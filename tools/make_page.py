@@ -40,28 +40,29 @@ def webp(width, height, argb, cwebp, dwebp):
             return f.read()
 
 
-def logos(path, outlines, cwebp, dwebp):
-    """The logo's pictures from the build's pixel table: for each, the ratio
-    it is made for, its size and its data: the pixels at ratio 1 as WebP;
-    above, the SVG with its texts as outlines, which the browser draws sharp
-    at the density."""
+def logo(path, outlines, cwebp, dwebp):
+    """The logo's sources, each once: the pixels at ratio 1 as WebP, and the
+    SVG with its texts as outlines, which the browser draws sharp at any
+    density above. Then its pictures from the build's pixel table: for each,
+    the ratio it is made for, its size and its source."""
     text = open(path, encoding="ascii").read()
     arrays = {name: [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", body)]
               for name, body in re.findall(r"kPixels(\d+)\[\] = \{(.*?)\};", text, re.S)}
     # A data address: "#" would end it and "%" begins an escape.
-    vector = "data:image/svg+xml," + read(outlines).replace("%", "%25").replace("#", "%23").replace("\n", "")
+    sources = ["data:image/svg+xml," + read(outlines).replace("%", "%25").replace("#", "%23").replace("\n", "")]
     pictures = []
     for pixel_ratio, width, height, alpha, name in re.findall(
             r"\{([0-9.]+), (\d+), (\d+), (true|false), kPixels(\d+)\}", text):
         if alpha == "true":
             sys.exit("make_page: the logo is opaque; a picture with alpha is not written")
+        source = 0
         if float(pixel_ratio) == 1:
             data = webp(int(width), int(height), arrays[name], cwebp, dwebp)
-            src = "data:image/webp;base64," + base64.b64encode(data).decode("ascii")
-        else:
-            src = vector
-        pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height), "src": src})
-    return pictures
+            sources.append("data:image/webp;base64," + base64.b64encode(data).decode("ascii"))
+            source = len(sources) - 1
+        pictures.append({"pixelRatio": float(pixel_ratio), "width": int(width), "height": int(height),
+                         "source": source})
+    return {"sources": sources, "pictures": pictures}
 
 
 def read(path):
@@ -93,7 +94,7 @@ for placeholder, text in (("/*STYLE*/", minified(read(style), "css")),
                           ("/*FORM*/", json.dumps(json.loads(read(description)), ensure_ascii=False,
                                                   separators=(",", ":"))),
                           ("/*FONT*/", base64_of(font)),
-                          ("/*LOGOS*/", json.dumps(logos(logo_pixels, logo_outlines, cwebp, dwebp))),
+                          ("/*LOGOS*/", json.dumps(logo(logo_pixels, logo_outlines, cwebp, dwebp))),
                           ("/*MODULE*/", gzip_base64_of(module)),
                           ("/*SCRIPT*/", minified(read(core) + read(script), "js"))):
     head, sep, rest = rest.partition(placeholder)

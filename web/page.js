@@ -111,18 +111,19 @@
 
   // The logo: the picture made for the density, scaled smoothly where the
   // ratio is not one it was made for.
-  // The pictures (their ratios, sizes and WebP data) are read, and each is
-  // decoded, when first drawn, after the fields take keys.
-  let logoPictures = null;
-  const logos = () => (logoPictures ??= JSON.parse(document.getElementById("logos").textContent));
-  const decoded = new Map();
-  const imageOf = (picture) => {
-    if (!decoded.has(picture)) {
+  // The pictures (their ratios, sizes and sources: the pixels at ratio 1,
+  // the outlines above) are read, and each source is decoded, when first
+  // drawn, after the fields take keys.
+  let logoData = null;
+  const logo = () => (logoData ??= JSON.parse(document.getElementById("logos").textContent));
+  const decoded = new Map();  // source -> its image, once decoded
+  const imageOf = (source) => {
+    if (!decoded.has(source)) {
       const image = new Image();
-      image.src = picture.src;
-      decoded.set(picture, image.decode().then(() => image));
+      image.src = logo().sources[source];
+      decoded.set(source, image.decode().then(() => image));
     }
-    return decoded.get(picture);
+    return decoded.get(source);
   };
   // Its size is the picture's for ratio 1, known once the module is made:
   // nothing until it is first drawn.
@@ -132,13 +133,13 @@
     canvas.setAttribute("aria-hidden", "true");
     drawers.push(async (ratio) => {
       const module = await core();
-      const pictures = logos();
+      const { pictures } = logo();
       const ratios = pictures.map((logo) => logo.pixelRatio);
       const natural = pictures[module.logoFor(ratios, 1)];
       canvas.style.width = `${natural.width}px`;
       canvas.style.height = `${natural.height}px`;
       const picture = pictures[module.logoFor(ratios, ratio)];
-      const image = await imageOf(picture);
+      const image = await imageOf(picture.source);
       canvas.width = Math.round(natural.width * ratio);
       canvas.height = Math.round(natural.height * ratio);
       const context = canvas.getContext("2d");
