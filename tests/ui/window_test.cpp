@@ -359,7 +359,7 @@ class WindowTest : public WindowFixture {
     QTest::newRow("watts only") << ""
                                 << "1"
                                 << "Dbm 结果 30";
-    // The clamped input is news too; the message itself is the box's.
+    // The clamped input is announced too; the message itself is the box's.
     QTest::newRow("above maximum") << "10000"
                                    << ""
                                    << "Dbm 输入 9999";

@@ -1,7 +1,7 @@
 // The converter window on Windows' own controls: every control at its place
 // at 96 and 144 dots per inch and the edits' borders drawn there, the logo
 // pixel for pixel at 100, 150 and 200 %, the key filter, the conversions
-// through the buttons and Ctrl+Return with their boxes and news (recorded,
+// through the buttons and Ctrl+Return with their boxes and notifications (recorded,
 // never shown), the platform's boxes themselves, the link's tooltip, the clear
 // command, the colours under a high-contrast scheme, a change of the
 // regional separator and of the screen's density, and the keyboard staying
