@@ -7,9 +7,12 @@
 // each call, as it may have grown.
 "use strict";
 
-// The bytes of the page's data block `id` (base64).
+// The bytes of the page's data block `id` (base64): decoded natively where
+// the browser can, else through a string.
 const velmoraBytesOf = (id) => {
-  const text = atob(document.getElementById(id).textContent);
+  const base64 = document.getElementById(id).textContent;
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
   return bytes;

@@ -401,12 +401,25 @@
   }
   edits[0].focus();
   lastField = edits[0];
-  // The rest after the first frame, a step at a time: the window is shown
-  // and the fields take keys before the module is made and the pictures
-  // drawn, and the language's separator is looked up when the page is idle
-  // (the first key that needs it looks it up itself).
+  // The rest once the first frame is on the screen, a step at a time: the
+  // window is shown and the fields take keys before the module is made and
+  // the pictures drawn (the module's unpacking and compiling would otherwise
+  // take the processor from the first frame's drawing), and the language's
+  // separator is looked up when the page is idle (the first key that needs
+  // it looks it up itself).
   const nextTask = () => new Promise((resolve) => setTimeout(resolve));
-  await new Promise((resolve) => requestAnimationFrame(resolve));
+  const firstFrameShown = () => new Promise((resolve) => {
+    if (!PerformanceObserver.supportedEntryTypes?.includes("paint")) {
+      requestAnimationFrame(resolve);
+      return;
+    }
+    const observer = new PerformanceObserver(() => {
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe({ type: "paint", buffered: true });
+  });
+  await firstFrameShown();
   await nextTask();
   await core();
   await nextTask();
