@@ -37,8 +37,9 @@ const browser = await chromium.launch({
 // A fresh page at `settings` (locale, colour scheme, device pixel ratio),
 // every request but the page's own file noted (and refused).
 const requests = [];
-async function open(settings = {}, { ready = true } = {}) {
+async function open(settings = {}, { ready = true, before = null } = {}) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...settings });
+  if (before) await context.addInitScript(before);  // run before the page's scripts
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await context.route("**/*", (route) => {
     const url = route.request().url();
@@ -104,6 +105,23 @@ async function convert(page, way) {
   return boxes;
 }
 const value = (page, field) => page.inputValue(`#${field}`);
+// The families that draw the window's texts, as the browser reports them.
+async function windowFonts(page) {
+  const session = await page.context().newCDPSession(page);
+  await session.send("DOM.enable");
+  await session.send("CSS.enable");
+  const { root } = await session.send("DOM.getDocument", { depth: -1 });
+  const { nodeIds } = await session.send("DOM.querySelectorAll",
+    { nodeId: root.nodeId, selector: "#window [data-control], #window [data-control] *" });
+  const families = new Set();
+  for (const nodeId of nodeIds) {
+    for (const font of (await session.send("CSS.getPlatformFontsForNode", { nodeId })).fonts) {
+      families.add(`${font.familyName}${font.isCustomFont ? " (the page's)" : ""}`);
+    }
+  }
+  return [...families].sort();
+}
+const pageFonts = ["Liberation Sans", "Liberation Serif", "Velmora CJK (the page's)"];
 
 // ---------------------------------------------------------------------------
 // The examples: dBm and watt inputs, what the results hold afterwards, the
@@ -277,22 +295,7 @@ const examples = [
   // Every text of the window is drawn in the fonts the page names: its
   // Chinese in the page's own font, never in one the system falls back to
   // (which a machine without Chinese fonts lacks).
-  {
-    const session = await page.context().newCDPSession(page);
-    await session.send("DOM.enable");
-    await session.send("CSS.enable");
-    const { root } = await session.send("DOM.getDocument", { depth: -1 });
-    const { nodeIds } = await session.send("DOM.querySelectorAll",
-      { nodeId: root.nodeId, selector: "#window [data-control], #window [data-control] *" });
-    const families = new Set();
-    for (const nodeId of nodeIds) {
-      for (const font of (await session.send("CSS.getPlatformFontsForNode", { nodeId })).fonts) {
-        families.add(`${font.familyName}${font.isCustomFont ? " (the page's)" : ""}`);
-      }
-    }
-    check("the window's fonts", [...families].sort(),
-      ["Liberation Sans", "Liberation Serif", "Velmora CJK (the page's)"]);
-  }
+  check("the window's fonts", await windowFonts(page), pageFonts);
   // axe-core finds nothing, at rest and with a box open.
   await page.addScriptTag({ content: axeSource });
   const axe = () => page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => v.id));
@@ -303,6 +306,23 @@ const examples = [
   await page.waitForSelector("#box");
   check("axe-core with a box", await axe(), []);
   await page.keyboard.press("Enter");
+  await page.context().close();
+}
+
+// A browser without native base64 decoding or paint timing (as of 2023):
+// the font and the module come from the page's bytes the other way, the
+// rest starts after the next frame, and the window works the same.
+{
+  const page = await open({}, { before: () => {
+    delete Uint8Array.fromBase64;
+    Object.defineProperty(PerformanceObserver, "supportedEntryTypes", { value: Object.freeze([]) });
+  } });
+  check("an older browser: native base64", await page.evaluate(() => typeof Uint8Array.fromBase64), "undefined");
+  check("an older browser: the window's fonts", await windowFonts(page), pageFonts);
+  await page.click("#Edt_M_MtoW");
+  await page.keyboard.type("37");
+  check("an older browser: boxes", await convert(page, "ctrl+enter"), []);
+  check("an older browser: 37 dBm", await value(page, "Edt_W_MtoW"), "5.01187233627272");
   await page.context().close();
 }
 
