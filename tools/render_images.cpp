@@ -150,8 +150,9 @@ QImage RenderedLogo(QSvgRenderer& svg, QSize size, double ratio) {
 
 // Keeps what is painted as SVG paths, in device coordinates. Text comes as
 // paths too: QPaintEngine's own drawTextItem fills the glyphs' outlines.
-// What the logo never holds (strokes, patterns, pictures, transparency) is
-// refused rather than written wrong.
+// What the logo never holds (patterns, pictures, transparency) is refused
+// rather than written wrong. Strokes are not kept (the renderer sets a pen
+// for plain fills too): a stroke lost is found by comparing the renders.
 class OutlineEngine : public QPaintEngine {
  public:
   OutlineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}

@@ -393,7 +393,8 @@
         if (waiting.length === 1) core().then(typeWaiting);
         return;
       }
-      const passed = ready ? accepted(ready, event.data) : event.data;
+      if (!ready) return;  // all of it passes whatever the separator
+      const passed = accepted(ready, event.data);
       if (passed === event.data) return;
       event.preventDefault();
       if (passed) typeInto(edit, passed);
